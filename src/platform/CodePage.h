@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// Conversion between the system's UTF-16 text and the code pages of its files:
+// 65001 (UTF-8), 932 (Shift_JIS as Windows has it) and 20932 (EUC-JP).
+namespace CodePage {
+
+inline constexpr unsigned Utf8 = 65001;
+inline constexpr unsigned ShiftJis = 932;
+inline constexpr unsigned EucJp = 20932;
+
+// The code page in which project and settings files are written.
+unsigned SystemAnsi();
+
+// The text's bytes in the code page, with no BOM. Characters the code page cannot hold
+// become "?". Throws Exception for a code page other than the three above.
+QByteArray FromUnicode(const QString &text, unsigned codePage);
+
+// The bytes read in the code page; bytes that are not valid there become U+FFFD.
+// Throws Exception for a code page other than the three above.
+QString ToUnicode(const QByteArray &bytes, unsigned codePage);
+
+bool IsValidUtf8(const QByteArray &bytes);
+
+} // namespace CodePage
+
+// How a text file was stored, so that a rewrite can keep it.
+enum class TextFileEncoding {
+    Ansi,      // no BOM: the system ANSI code page
+    Utf16Le,   // with BOM
+    Utf16Be,   // with BOM
+    Utf8Bom,
+};
+
+// The file's text: a BOM is honoured (UTF-16 LE, UTF-16 BE, UTF-8, tested in that order);
+// without one the bytes are UTF-8, or code page 932 when they are not valid UTF-8,
+// so that files written on Japanese Windows systems keep their text.
+QString DecodeTextFile(const QByteArray &bytes, TextFileEncoding *encoding = nullptr);
+
+// The bytes of a text file in the encoding, with its BOM where the encoding has one.
+QByteArray EncodeTextFile(const QString &text, TextFileEncoding encoding);

@@ -1,0 +1,176 @@
+#include "platform/MemIniFile.h"
+
+#include "platform/Exception.h"
+#include "platform/StrToInt.h"
+
+#include <QFile>
+#include <QSaveFile>
+
+namespace {
+
+QStringView trimmed(QStringView s)
+{
+    qsizetype begin = 0;
+    qsizetype end = s.size();
+    while (begin < end && s[begin].unicode() <= u' ')
+        ++begin;
+    while (end > begin && s[end - 1].unicode() <= u' ')
+        --end;
+    return s.sliced(begin, end - begin);
+}
+
+QString lookupName(const QString &name)
+{
+    return name.toUpper();
+}
+
+} // namespace
+
+TMemIniFile::TMemIniFile() = default;
+
+TMemIniFile::TMemIniFile(const QString &fileName)
+    : FFileName(fileName)
+{
+    QFile file(fileName);
+    if (!file.exists())
+        return;
+    if (!file.open(QIODevice::ReadOnly))
+        throw EFOpenError(fileName, file.errorString());
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        throw EFOpenError(fileName, file.errorString());
+    SetText(DecodeTextFile(bytes, &FEncoding));
+}
+
+void TMemIniFile::SetText(const QString &text)
+{
+    FSections.clear();
+    FSectionIndex.clear();
+    Section *current = nullptr;
+    qsizetype pos = 0;
+    const qsizetype n = text.size();
+    while (pos < n) {
+        qsizetype end = pos;
+        while (end < n && text[end] != u'\r' && text[end] != u'\n')
+            ++end;
+        const QStringView line = trimmed(QStringView(text).sliced(pos, end - pos));
+        pos = end;
+        if (pos < n && text[pos] == u'\r')
+            ++pos;
+        if (pos < n && text[pos] == u'\n')
+            ++pos;
+
+        if (line.isEmpty() || line.front() == u';')
+            continue;
+        if (line.front() == u'[' && line.back() == u']' && line.size() >= 2) {
+            Section section;
+            section.name = trimmed(line.sliced(1, line.size() - 2)).toString();
+            FSectionIndex.insert(lookupName(section.name), qsizetype(FSections.size()));
+            FSections.push_back(std::move(section));
+            current = &FSections.back();
+            continue;
+        }
+        if (!current)
+            continue;
+        Line entry;
+        const qsizetype eq = line.indexOf(u'=');
+        if (eq < 0) {
+            entry.value = line.toString();
+        } else {
+            entry.isKey = true;
+            entry.key = trimmed(line.first(eq)).toString();
+            entry.value = trimmed(line.sliced(eq + 1)).toString();
+            current->keys.insert(lookupName(entry.key), qsizetype(current->lines.size()));
+        }
+        current->lines.push_back(std::move(entry));
+    }
+}
+
+QString TMemIniFile::GetText() const
+{
+    QString text;
+    for (const Section &section : FSections) {
+        text += u'[' + section.name + QLatin1String("]\r\n");
+        for (const Line &line : section.lines) {
+            if (line.isKey)
+                text += line.key + u'=' + line.value;
+            else
+                text += line.value;
+            text += QLatin1String("\r\n");
+        }
+        text += QLatin1String("\r\n");
+    }
+    return text;
+}
+
+const TMemIniFile::Line *TMemIniFile::findKey(const QString &section, const QString &key) const
+{
+    const auto s = FSectionIndex.constFind(lookupName(section));
+    if (s == FSectionIndex.cend())
+        return nullptr;
+    const Section &found = FSections[size_t(*s)];
+    const auto k = found.keys.constFind(lookupName(key));
+    if (k == found.keys.cend())
+        return nullptr;
+    return &found.lines[size_t(*k)];
+}
+
+QString TMemIniFile::ReadString(const QString &section, const QString &key, const QString &defaultValue) const
+{
+    const Line *line = findKey(section, key);
+    return line ? line->value : defaultValue;
+}
+
+int32_t TMemIniFile::ReadInteger(const QString &section, const QString &key, int32_t defaultValue) const
+{
+    const Line *line = findKey(section, key);
+    return line ? StrToIntDef(line->value, defaultValue) : defaultValue;
+}
+
+bool TMemIniFile::ReadBool(const QString &section, const QString &key, bool defaultValue) const
+{
+    return ReadInteger(section, key, defaultValue ? 1 : 0) != 0;
+}
+
+void TMemIniFile::WriteString(const QString &section, const QString &key, const QString &value)
+{
+    const QString sectionName = lookupName(section);
+    auto s = FSectionIndex.constFind(sectionName);
+    if (s == FSectionIndex.cend()) {
+        Section added;
+        added.name = section;
+        s = FSectionIndex.insert(sectionName, qsizetype(FSections.size()));
+        FSections.push_back(std::move(added));
+    }
+    Section &target = FSections[size_t(*s)];
+    const QString keyName = lookupName(key);
+    const auto k = target.keys.constFind(keyName);
+    if (k != target.keys.cend()) {
+        target.lines[size_t(*k)].value = value;
+        return;
+    }
+    target.keys.insert(keyName, qsizetype(target.lines.size()));
+    target.lines.push_back(Line{key, value, true});
+}
+
+void TMemIniFile::WriteInteger(const QString &section, const QString &key, int32_t value)
+{
+    WriteString(section, key, QString::number(value));
+}
+
+void TMemIniFile::WriteBool(const QString &section, const QString &key, bool value)
+{
+    WriteString(section, key, value ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
+void TMemIniFile::UpdateFile() const
+{
+    if (FFileName.isEmpty())
+        throw EFCreateError(FFileName, QStringLiteral("ファイル名がありません。"));
+    QSaveFile file(FFileName);
+    if (!file.open(QIODevice::WriteOnly))
+        throw EFCreateError(FFileName, file.errorString());
+    file.write(EncodeTextFile(GetText(), FEncoding));
+    if (!file.commit())
+        throw EFCreateError(FFileName, file.errorString());
+}

@@ -1,0 +1,67 @@
+#pragma once
+
+#include "platform/CodePage.h"
+
+#include <QHash>
+#include <QString>
+
+#include <cstdint>
+#include <vector>
+
+// An INI file held in memory: read whole when opened, changed in memory, written back in one go.
+//
+// Section and key names match ignoring case; where a name repeats, the last one is read and
+// written. Lines are trimmed; empty lines, ";" comments and lines before the first section are
+// skipped and not written back. Every other line of a section, keys and lines without "=",
+// keeps its place when the file is rewritten. Written with CR LF and an empty line after each
+// section, in the encoding the file was read in (a new file: the system ANSI code page, no BOM).
+class TMemIniFile
+{
+public:
+    // An empty INI file not tied to a path; UpdateFile on it throws.
+    TMemIniFile();
+    // Reads the file when it exists; a missing file gives an empty INI file.
+    // Throws EFOpenError when the file exists but cannot be read.
+    explicit TMemIniFile(const QString &fileName);
+
+    const QString &FileName() const { return FFileName; }
+
+    QString ReadString(const QString &section, const QString &key, const QString &defaultValue) const;
+    // The value as the system's integer parsing reads it; `defaultValue` when missing or not a number.
+    int32_t ReadInteger(const QString &section, const QString &key, int32_t defaultValue) const;
+    // True for any integer but 0; `defaultValue` when missing or not a number.
+    bool ReadBool(const QString &section, const QString &key, bool defaultValue) const;
+
+    // Replaces the key's value in place, or adds the key at the end of its section,
+    // or the section at the end of the file.
+    void WriteString(const QString &section, const QString &key, const QString &value);
+    void WriteInteger(const QString &section, const QString &key, int32_t value);
+    void WriteBool(const QString &section, const QString &key, bool value);
+
+    // Replaces the whole content by the INI text.
+    void SetText(const QString &text);
+    // The text that UpdateFile writes.
+    QString GetText() const;
+
+    // Writes the file atomically; the old file stays whole when that fails (EFCreateError).
+    void UpdateFile() const;
+
+private:
+    struct Line {
+        QString key;    // empty with isKey false: a line without "=", kept as it stands
+        QString value;
+        bool isKey = false;
+    };
+    struct Section {
+        QString name;
+        std::vector<Line> lines;
+        QHash<QString, qsizetype> keys;   // upper-cased key -> its last line
+    };
+
+    const Line *findKey(const QString &section, const QString &key) const;
+
+    QString FFileName;
+    TextFileEncoding FEncoding = TextFileEncoding::Ansi;
+    std::vector<Section> FSections;
+    QHash<QString, qsizetype> FSectionIndex;   // upper-cased name -> its last section
+};
