@@ -1,5 +1,7 @@
 #pragma once
 
+#include "items/TInputData.h"
+
 #include <QFrame>
 #include <QPointer>
 #include <QString>
@@ -9,9 +11,7 @@
 
 class QWidget;
 class TFrameInputBase;
-class TInputData;
 class TMemIniFile;
-struct TOutputData;
 
 // One field of a project's fill-in form: a tag name, a caption and the settings of its kind.
 // An item owns the input frame it creates. The frame is also a child of the widget it was made

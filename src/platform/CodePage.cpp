@@ -148,7 +148,8 @@ QString ToUnicode(const QByteArray &bytes, unsigned codePage)
 bool IsValidUtf8(const QByteArray &bytes)
 {
     QStringDecoder decoder(QStringDecoder::Utf8);
-    (void)decoder.decode(bytes);
+    // decode() is lazy: the text must be made for the error to be seen.
+    const QString text = decoder.decode(bytes);
     return !decoder.hasError();
 }
 

@@ -1,0 +1,252 @@
+#include "platform/CodePage.h"
+#include "platform/Exception.h"
+#include "platform/MemIniFile.h"
+
+#include <QFile>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+TMemIniFile fromText(const QString &text)
+{
+    TMemIniFile ini;
+    ini.SetText(text);
+    return ini;
+}
+
+QByteArray readAll(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
+}
+
+void writeAll(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+} // namespace
+
+class TestIniFile : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void readString_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("section");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("expected");
+
+        QTest::newRow("plain") << "[S]\nK=v" << "S" << "K" << "v";
+        QTest::newRow("section name ignores case") << "[InputItem]\nCount=3" << "INPUTITEM" << "Count" << "3";
+        QTest::newRow("key ignores case") << "[S]\nCOUNT=3" << "S" << "count" << "3";
+        QTest::newRow("japanese names ignore nothing else") << "[項目]\n名前=値" << "項目" << "名前" << "値";
+        QTest::newRow("value and key trimmed") << "[S]\n  K  =  v w  \t" << "S" << "K" << "v w";
+        QTest::newRow("section name trimmed") << "  [  S  ]  \nK=v" << "S" << "K" << "v";
+        QTest::newRow("split at first equals") << "[S]\nK=a=b" << "S" << "K" << "a=b";
+        QTest::newRow("empty value is a value") << "[S]\nK=" << "S" << "K" << "";
+        QTest::newRow("last duplicate key wins") << "[S]\nK=1\nK=2" << "S" << "K" << "2";
+        QTest::newRow("last duplicate section wins") << "[S]\nK=1\n[T]\n[s]\nK=2" << "S" << "K" << "2";
+        QTest::newRow("duplicate section without the key") << "[S]\nK=1\n[S]\nL=2" << "S" << "K" << "<default>";
+        QTest::newRow("comment skipped") << "[S]\n;K=1" << "S" << "K" << "<default>";
+        QTest::newRow("comment after blanks skipped") << "[S]\n   ;K=1" << "S" << "K" << "<default>";
+        QTest::newRow("key before any section ignored") << "K=1\n[S]" << "S" << "K" << "<default>";
+        QTest::newRow("missing section") << "[S]\nK=1" << "T" << "K" << "<default>";
+        QTest::newRow("missing key") << "[S]\nK=1" << "S" << "L" << "<default>";
+        QTest::newRow("CR LF lines") << "[S]\r\nK=v\r\nL=w\r\n" << "S" << "L" << "w";
+        QTest::newRow("CR-only lines") << "[S]\rK=v\rL=w" << "S" << "L" << "w";
+        QTest::newRow("line without equals is no key") << "[S]\nK" << "S" << "K" << "<default>";
+        QTest::newRow("unclosed bracket is a line") << "[S]\n[T\nK=v" << "S" << "K" << "v";
+        QTest::newRow("empty file") << "" << "S" << "K" << "<default>";
+        QTest::newRow("not an ini file") << "<html><body>hello</body></html>" << "S" << "K" << "<default>";
+    }
+
+    void readString()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, section);
+        QFETCH(QString, key);
+        QFETCH(QString, expected);
+        QCOMPARE(fromText(text).ReadString(section, key, QStringLiteral("<default>")), expected);
+    }
+
+    void readIntegerAndBool_data()
+    {
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<int>("integer");
+        QTest::addColumn<bool>("boolWithFalseDefault");
+        QTest::addColumn<bool>("boolWithTrueDefault");
+
+        QTest::newRow("0") << "0" << 0 << false << false;
+        QTest::newRow("1") << "1" << 1 << true << true;
+        QTest::newRow("2") << "2" << 2 << true << true;
+        QTest::newRow("-1") << "-1" << -1 << true << true;
+        QTest::newRow("0x hex") << "0x10" << 16 << true << true;
+        QTest::newRow("0X hex") << "0X1f" << 31 << true << true;
+        QTest::newRow("dollar hex") << "$10" << 16 << true << true;
+        QTest::newRow("true reads as default") << "true" << -7 << false << true;
+        QTest::newRow("text reads as default") << "abc" << -7 << false << true;
+        QTest::newRow("fraction reads as default") << "1.5" << -7 << false << true;
+        QTest::newRow("out of range reads as default") << "2147483648" << -7 << false << true;
+        QTest::newRow("empty reads as default") << "" << -7 << false << true;
+    }
+
+    void readIntegerAndBool()
+    {
+        QFETCH(QString, value);
+        QFETCH(int, integer);
+        QFETCH(bool, boolWithFalseDefault);
+        QFETCH(bool, boolWithTrueDefault);
+
+        const TMemIniFile ini = fromText(u"[S]\nK="_qs + value);
+        QCOMPARE(ini.ReadInteger(QStringLiteral("S"), QStringLiteral("K"), -7), integer);
+        QCOMPARE(ini.ReadBool(QStringLiteral("S"), QStringLiteral("K"), false), boolWithFalseDefault);
+        QCOMPARE(ini.ReadBool(QStringLiteral("S"), QStringLiteral("K"), true), boolWithTrueDefault);
+    }
+
+    void writesInFirstWrittenOrderWithCrLf()
+    {
+        TMemIniFile ini;
+        ini.WriteInteger(QStringLiteral("InputItem"), QStringLiteral("Count"), 2);
+        ini.WriteString(QStringLiteral("InputItem0"), QStringLiteral("Name"), QStringLiteral("title"));
+        ini.WriteBool(QStringLiteral("InputItem0"), QStringLiteral("Required"), true);
+        ini.WriteBool(QStringLiteral("InputItem0"), QStringLiteral("AllowHtmlTag"), false);
+        ini.WriteInteger(QStringLiteral("InputItem0"), QStringLiteral("MaxLength"), -5);
+        ini.WriteInteger(QStringLiteral("inputitem"), QStringLiteral("COUNT"), 3);   // replaces in place
+        QCOMPARE(ini.GetText(),
+                 u"[InputItem]\r\nCount=3\r\n\r\n"
+                 u"[InputItem0]\r\nName=title\r\nRequired=1\r\nAllowHtmlTag=0\r\nMaxLength=-5\r\n\r\n"_qs);
+    }
+
+    void rewriteKeepsWhatItDoesNotKnow()
+    {
+        TMemIniFile ini = fromText(
+            u"; header comment\r\n"
+            u"stray=before any section\r\n"
+            u"[Keep]\r\n"
+            u"Old=1\r\n"
+            u"a line without equals\r\n"
+            u"\r\n"
+            u"; comment\r\n"
+            u"[FTP]\r\nHost=a\r\n"
+            u"[ftp]\r\nHost=b\r\nPort=21\r\n"_qs);
+        ini.WriteString(QStringLiteral("FTP"), QStringLiteral("Host"), QStringLiteral("c"));
+        ini.WriteString(QStringLiteral("FTP"), QStringLiteral("User"), QStringLiteral("u"));
+        ini.WriteString(QStringLiteral("New"), QStringLiteral("K"), QStringLiteral("v"));
+        QCOMPARE(ini.GetText(),
+                 u"[Keep]\r\nOld=1\r\na line without equals\r\n\r\n"
+                 u"[FTP]\r\nHost=a\r\n\r\n"
+                 u"[ftp]\r\nHost=c\r\nPort=21\r\nUser=u\r\n\r\n"
+                 u"[New]\r\nK=v\r\n\r\n"_qs);
+    }
+
+    void duplicateKeyWriteReplacesTheLast()
+    {
+        TMemIniFile ini = fromText(u"[S]\nK=1\nK=2\n"_qs);
+        ini.WriteString(QStringLiteral("S"), QStringLiteral("k"), QStringLiteral("3"));
+        QCOMPARE(ini.GetText(), u"[S]\r\nK=1\r\nK=3\r\n\r\n"_qs);
+    }
+
+    void filesRoundTripInTheirEncoding_data()
+    {
+        QTest::addColumn<QByteArray>("bom");
+        QTest::addColumn<int>("encoding");
+        QTest::newRow("utf-16 le") << QByteArray("\xFF\xFE") << int(TextFileEncoding::Utf16Le);
+        QTest::newRow("utf-16 be") << QByteArray("\xFE\xFF") << int(TextFileEncoding::Utf16Be);
+        QTest::newRow("utf-8 bom") << QByteArray("\xEF\xBB\xBF") << int(TextFileEncoding::Utf8Bom);
+        QTest::newRow("no bom") << QByteArray() << int(TextFileEncoding::Ansi);
+    }
+
+    void filesRoundTripInTheirEncoding()
+    {
+        QFETCH(QByteArray, bom);
+        QFETCH(int, encoding);
+
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("project.QB"));
+        const QString text = u"[FTP]\r\nHost=例え.jp\r\n\r\n"_qs;
+        writeAll(path, EncodeTextFile(text, TextFileEncoding(encoding)));
+        QVERIFY(readAll(path).startsWith(bom));
+
+        TMemIniFile ini(path);
+        QCOMPARE(ini.ReadString(QStringLiteral("FTP"), QStringLiteral("Host"), QString()), u"例え.jp"_qs);
+        ini.WriteString(QStringLiteral("FTP"), QStringLiteral("User"), QStringLiteral("ユーザー"));
+        ini.UpdateFile();
+        const QString after = text.chopped(2) + u"User=ユーザー\r\n\r\n"_qs;
+        QCOMPARE(readAll(path), EncodeTextFile(after, TextFileEncoding(encoding)));
+    }
+
+    void bomLessCp932FileIsReadIntact()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("old.QB"));
+        writeAll(path, CodePage::FromUnicode(u"[InputItem0]\r\nCaption=商品名～価格\r\n"_qs, CodePage::ShiftJis));
+        const TMemIniFile ini(path);
+        QCOMPARE(ini.ReadString(QStringLiteral("InputItem0"), QStringLiteral("Caption"), QString()),
+                 u"商品名～価格"_qs);
+    }
+
+    void newFileHasNoBom()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("new.INI"));
+        TMemIniFile ini(path);
+        ini.WriteString(QStringLiteral("HISTORY"), QStringLiteral("0"), QStringLiteral("/home/利用者/a.QB"));
+        ini.UpdateFile();
+        QCOMPARE(readAll(path), u"[HISTORY]\r\n0=/home/利用者/a.QB\r\n\r\n"_qs.toUtf8());
+    }
+
+    void unreadableFileThrows()
+    {
+        QTemporaryDir dir;
+        // A folder exists but cannot be read as a file.
+        QVERIFY_THROWS_EXCEPTION(EFOpenError, TMemIniFile{dir.path()});
+    }
+
+    void failedWriteKeepsTheOldFile()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("missing-folder/x.INI"));
+        TMemIniFile ini(path);
+        ini.WriteString(QStringLiteral("S"), QStringLiteral("K"), QStringLiteral("v"));
+        QVERIFY_THROWS_EXCEPTION(EFCreateError, ini.UpdateFile());
+        QVERIFY(!QFile::exists(path));
+    }
+
+    void badBytesNeverCrash()
+    {
+        QRandomGenerator random(12345);
+        for (int round = 0; round < 50; ++round) {
+            QByteArray bytes(int(random.bounded(1, 4096)), Qt::Uninitialized);
+            for (char &b : bytes)
+                b = char(random.bounded(256));
+            if (round % 3 == 0)
+                bytes.prepend("[S]\r\n");
+            QTemporaryDir dir;
+            const QString path = dir.filePath(QStringLiteral("bad.QB"));
+            writeAll(path, bytes);
+            TMemIniFile ini(path);
+            (void)ini.ReadInteger(QStringLiteral("S"), QStringLiteral("Count"), 0);
+            ini.WriteString(QStringLiteral("S"), QStringLiteral("K"), QStringLiteral("v"));
+            ini.UpdateFile();
+            QCOMPARE(TMemIniFile(path).ReadString(QStringLiteral("S"), QStringLiteral("K"), QString()),
+                     QStringLiteral("v"));
+        }
+    }
+
+    void veryLongLine()
+    {
+        const QString value(1 << 20, u'x');
+        const TMemIniFile ini = fromText(u"[S]\nK="_qs + value + u"\n"_qs);
+        QCOMPARE(ini.ReadString(QStringLiteral("S"), QStringLiteral("K"), QString()), value);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestIniFile)
+#include "tst_inifile.moc"
