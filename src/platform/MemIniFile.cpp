@@ -19,12 +19,31 @@ QStringView trimmed(QStringView s)
     return s.sliced(begin, end - begin);
 }
 
-QString lookupName(const QString &name)
+char16_t upper(QChar c)
 {
-    return name.toUpper();
+    return c.toUpper().unicode();
 }
 
 } // namespace
+
+bool operator==(IniName a, IniName b) noexcept
+{
+    if (a.text.size() != b.text.size())
+        return false;
+    for (qsizetype i = 0; i < a.text.size(); ++i) {
+        if (upper(a.text[i]) != upper(b.text[i]))
+            return false;
+    }
+    return true;
+}
+
+size_t qHash(IniName name, size_t seed) noexcept
+{
+    size_t h = seed;
+    for (QChar c : name.text)
+        h = h * 31 + upper(c);
+    return h;
+}
 
 TMemIniFile::TMemIniFile() = default;
 
@@ -65,8 +84,8 @@ void TMemIniFile::SetText(const QString &text)
         if (line.front() == u'[' && line.back() == u']' && line.size() >= 2) {
             Section section;
             section.name = trimmed(line.sliced(1, line.size() - 2)).toString();
-            FSectionIndex.insert(lookupName(section.name), qsizetype(FSections.size()));
             FSections.push_back(std::move(section));
+            FSectionIndex.insert(Name{FSections.back().name}, qsizetype(FSections.size() - 1));
             current = &FSections.back();
             continue;
         }
@@ -80,9 +99,10 @@ void TMemIniFile::SetText(const QString &text)
             entry.isKey = true;
             entry.key = trimmed(line.first(eq)).toString();
             entry.value = trimmed(line.sliced(eq + 1)).toString();
-            current->keys.insert(lookupName(entry.key), qsizetype(current->lines.size()));
         }
         current->lines.push_back(std::move(entry));
+        if (current->lines.back().isKey)
+            current->keys.insert(Name{current->lines.back().key}, qsizetype(current->lines.size() - 1));
     }
 }
 
@@ -105,11 +125,11 @@ QString TMemIniFile::GetText() const
 
 const TMemIniFile::Line *TMemIniFile::findKey(const QString &section, const QString &key) const
 {
-    const auto s = FSectionIndex.constFind(lookupName(section));
+    const auto s = FSectionIndex.constFind(Name{section});
     if (s == FSectionIndex.cend())
         return nullptr;
     const Section &found = FSections[size_t(*s)];
-    const auto k = found.keys.constFind(lookupName(key));
+    const auto k = found.keys.constFind(Name{key});
     if (k == found.keys.cend())
         return nullptr;
     return &found.lines[size_t(*k)];
@@ -134,23 +154,21 @@ bool TMemIniFile::ReadBool(const QString &section, const QString &key, bool defa
 
 void TMemIniFile::WriteString(const QString &section, const QString &key, const QString &value)
 {
-    const QString sectionName = lookupName(section);
-    auto s = FSectionIndex.constFind(sectionName);
+    auto s = FSectionIndex.constFind(Name{section});
     if (s == FSectionIndex.cend()) {
         Section added;
         added.name = section;
-        s = FSectionIndex.insert(sectionName, qsizetype(FSections.size()));
         FSections.push_back(std::move(added));
+        s = FSectionIndex.insert(Name{FSections.back().name}, qsizetype(FSections.size() - 1));
     }
     Section &target = FSections[size_t(*s)];
-    const QString keyName = lookupName(key);
-    const auto k = target.keys.constFind(keyName);
+    const auto k = target.keys.constFind(Name{key});
     if (k != target.keys.cend()) {
         target.lines[size_t(*k)].value = value;
         return;
     }
-    target.keys.insert(keyName, qsizetype(target.lines.size()));
     target.lines.push_back(Line{key, value, true});
+    target.keys.insert(Name{target.lines.back().key}, qsizetype(target.lines.size() - 1));
 }
 
 void TMemIniFile::WriteInteger(const QString &section, const QString &key, int32_t value)

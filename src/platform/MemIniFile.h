@@ -8,6 +8,15 @@
 #include <cstdint>
 #include <vector>
 
+// A section or key name looked up ignoring case, without making an upper-cased copy. It views
+// the text of a stored name, which is never changed once stored.
+struct IniName
+{
+    QStringView text;
+    friend bool operator==(IniName a, IniName b) noexcept;
+    friend size_t qHash(IniName name, size_t seed) noexcept;
+};
+
 // An INI file held in memory: read whole when opened, changed in memory, written back in one go.
 //
 // Section and key names match ignoring case; where a name repeats, the last one is read and
@@ -47,6 +56,7 @@ public:
     void UpdateFile() const;
 
 private:
+    using Name = IniName;
     struct Line {
         QString key;    // empty with isKey false: a line without "=", kept as it stands
         QString value;
@@ -55,7 +65,7 @@ private:
     struct Section {
         QString name;
         std::vector<Line> lines;
-        QHash<QString, qsizetype> keys;   // upper-cased key -> its last line
+        QHash<Name, qsizetype> keys;   // key -> its last line
     };
 
     const Line *findKey(const QString &section, const QString &key) const;
@@ -63,5 +73,5 @@ private:
     QString FFileName;
     TextFileEncoding FEncoding = TextFileEncoding::Ansi;
     std::vector<Section> FSections;
-    QHash<QString, qsizetype> FSectionIndex;   // upper-cased name -> its last section
+    QHash<Name, qsizetype> FSectionIndex;   // name -> its last section
 };
