@@ -30,7 +30,7 @@ std::vector<int32_t> storedHistoryIndexes(const TMemIniFile &ini, int32_t count)
     bool inHistory = false;
     for (const QStringView line : QStringView(text).tokenize(u"\r\n", Qt::SkipEmptyParts)) {
         if (line.startsWith(u'[') && line.endsWith(u']')) {
-            inHistory = line.sliced(1, line.size() - 2).toString().toUpper() == SectionHistory;
+            inHistory = IniName{line.sliced(1, line.size() - 2)} == IniName{SectionHistory};
             continue;
         }
         const qsizetype eq = line.indexOf(u'=');
