@@ -2,8 +2,11 @@
 
 #include "common/Tstringutility.h"
 #include "items/TFrameInputBase.h"
+#include "items/TInputComboBox.h"
 #include "items/TInputData.h"
+#include "items/TInputDateTime.h"
 #include "items/TInputEdit.h"
+#include "items/TInputImage.h"
 #include "items/TInputMemo.h"
 #include "platform/Exception.h"
 #include "platform/MemIniFile.h"
@@ -121,6 +124,15 @@ std::unique_ptr<TInputBase> TInputBase::CreateFromIni(const TMemIniFile &ini, co
         break;
     case 1:
         item = std::make_unique<TInputMemo>();
+        break;
+    case 2:
+        item = std::make_unique<TInputDateTime>();
+        break;
+    case 3:
+        item = std::make_unique<TInputComboBox>();
+        break;
+    case 4:
+        item = std::make_unique<TInputImage>();
         break;
     default:
         return nullptr;
