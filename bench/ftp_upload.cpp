@@ -2,7 +2,7 @@
 // system's FTP client (TFtpClient) and with `curl -T`, and prints the throughput of each and
 // their ratio. Each side is timed from connecting to the end of the connection, best of the runs.
 //
-// Usage: ftp_upload [size in MB, default 200] [runs, default 3]
+// Usage: ftp_upload [size in MB, default 200] [runs, default 5]
 
 #include "platform/Exception.h"
 #include "platform/FtpClient.h"
@@ -96,7 +96,7 @@ int main(int argc, char *argv[])
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
     const qint64 megabytes = args.size() > 1 ? args[1].toLongLong() : 200;
-    const int runs = args.size() > 2 ? args[2].toInt() : 3;
+    const int runs = args.size() > 2 ? args[2].toInt() : 5;
     if (megabytes <= 0 || runs <= 0) {
         std::fprintf(stderr, "usage: ftp_upload [size in MB] [runs]\n");
         return 2;
