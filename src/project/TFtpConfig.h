@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+
+class TMemIniFile;
+
+// Where and how the project's pages and pictures are published by FTP.
+class TFtpConfig
+{
+public:
+    // Writes "IsUse", "Host", "User", "Password", "DirHtml", "DirImage", "Port" in that order.
+    // The password is stored as it stands: end users receive their login with the project file.
+    void SaveToIni(TMemIniFile &ini, const QString &section) const;
+    // Replaces every field by the section's value or its default (Port 21, the rest empty/false).
+    void LoadFromIni(const TMemIniFile &ini, const QString &section);
+
+    bool IsUse = false;
+    QString Host;
+    QString User;
+    QString Password;
+    QString DirHtml;
+    QString DirImage;
+    int32_t Port = 21;
+};

@@ -1,0 +1,28 @@
+#include "project/TInputItemList.h"
+
+#include "items/TIniIndexScan.h"
+#include "platform/MemIniFile.h"
+
+namespace {
+
+const QString ItemPrefix = QStringLiteral("InputItem");
+
+} // namespace
+
+void TInputItemList::SaveToIni(TMemIniFile &ini) const
+{
+    ini.WriteInteger(ItemPrefix, QStringLiteral("Count"), Count());
+    for (int32_t i = 0; i < Count(); ++i)
+        FElements[size_t(i)]->SaveToIni(ini, ItemPrefix + QString::number(i));
+}
+
+void TInputItemList::LoadFromIni(const TMemIniFile &ini)
+{
+    Clear();
+    const int32_t count = ini.ReadInteger(ItemPrefix, QStringLiteral("Count"), 0);
+    // A missing section gives no item, so only the sections present need a visit.
+    for (const int32_t i : TIniIndexScan::SectionIndexes(ini, ItemPrefix, count)) {
+        if (auto item = TInputBase::CreateFromIni(ini, ItemPrefix + QString::number(i)))
+            FElements.push_back(std::move(item));
+    }
+}
