@@ -239,6 +239,19 @@ private slots:
         QCOMPARE(item.GetItem(1023)->Caption, QString());
     }
 
+    void longChoiceListsRoundTrip()
+    {
+        TInputComboBox item;
+        for (int i = 0; i < 1500; ++i)
+            addChoice(item, QString::number(i), QStringLiteral("v%1").arg(i));
+        TMemIniFile ini;
+        item.SaveToIni(ini, Section);
+        TInputComboBox loaded;
+        loaded.LoadFromIni(ini, Section);
+        QCOMPARE(loaded.FItems->Count(), 1500);
+        QVERIFY(loaded.IsEqual(item));
+    }
+
     void copiesShareNoChoices()
     {
         TInputComboBox source;
