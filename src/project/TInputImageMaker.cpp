@@ -1,0 +1,63 @@
+#include "project/TInputImageMaker.h"
+
+#include <cmath>
+#include <limits>
+
+namespace {
+
+// The ratios and products are rounded to the x87 extended format (long double on x86-64),
+// one rounding each, so that sizes agree with pages made before: 13 / 22 rounds down there,
+// and a 22 x 22 picture under a width of 13 becomes 12 x 12.
+using Extended = long double;
+
+Extended ratio(int32_t maximum, int32_t side)
+{
+    if (side == 0)   // no limit from an empty side
+        return maximum >= 0 ? std::numeric_limits<Extended>::infinity()
+                            : -std::numeric_limits<Extended>::infinity();
+    return Extended(maximum) / Extended(side);
+}
+
+int32_t scaledSide(int32_t side, Extended scale)
+{
+    const Extended product = std::trunc(Extended(side) * scale);
+    if (std::isnan(product))
+        return 0;
+    if (product >= Extended(std::numeric_limits<int32_t>::max()))
+        return std::numeric_limits<int32_t>::max();
+    if (product <= Extended(std::numeric_limits<int32_t>::min()))
+        return std::numeric_limits<int32_t>::min();
+    return static_cast<int32_t>(product);
+}
+
+} // namespace
+
+bool TInputImageMaker::ZoomOut(QImage &bitmap, int32_t maxHeight, int32_t maxWidth)
+{
+    if (maxHeight >= bitmap.height() && maxWidth >= bitmap.width())
+        return false;
+    const QSize fitted = FitSize(bitmap.size(), QSize(maxWidth, maxHeight));
+    Resize(bitmap, fitted.width(), fitted.height());
+    return true;
+}
+
+QSize TInputImageMaker::FitSize(const QSize &size, const QSize &maximum)
+{
+    if (maximum.width() >= size.width() && maximum.height() >= size.height())
+        return size;
+    const Extended heightRatio = ratio(maximum.height(), size.height());
+    const Extended widthRatio = ratio(maximum.width(), size.width());
+    const Extended scale = heightRatio < widthRatio ? heightRatio : widthRatio;
+    return QSize(scaledSide(size.width(), scale), scaledSide(size.height(), scale));
+}
+
+void TInputImageMaker::Resize(QImage &bitmap, int32_t width, int32_t height)
+{
+    if (width <= 0 || height <= 0) {
+        bitmap = QImage();
+        return;
+    }
+    if (width == bitmap.width() && height == bitmap.height())
+        return;
+    bitmap = bitmap.scaled(width, height, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+}
