@@ -11,7 +11,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
-#include <QGuiApplication>
+#include <QCoreApplication>
 #include <QImageReader>
 #include <QImageWriter>
 #include <QProcess>
@@ -70,7 +70,7 @@ double timeRuns(const std::function<void()> &run)
 
 int main(int argc, char **argv)
 {
-    QGuiApplication app(argc, argv);
+    QCoreApplication app(argc, argv);
 
     QString convert = QFileInfo::exists("/usr/bin/convert") ? QStringLiteral("/usr/bin/convert")
                                                             : QStandardPaths::findExecutable("convert");
