@@ -1,5 +1,6 @@
 #include "common/Tconfig.h"
 
+#include "common/TIniIndexScan.h"
 #include "common/Tspecialfolder.h"
 #include "platform/Exception.h"
 #include "platform/MemIniFile.h"
@@ -16,40 +17,6 @@ namespace {
 const QString SectionHistory = QStringLiteral("HISTORY");
 const QString SectionWindow = QStringLiteral("WINDOW");
 const QString SectionOpenProject = QStringLiteral("OPENPROJECT");
-
-// The history indexes below `count` that have a key in the file, ascending. A damaged
-// Count as large as 2147483647 must not make the start-up read two billion missing keys;
-// a missing key reads as empty and is skipped, so only the keys present matter. Which of
-// several equal keys counts is left to the INI object, which is asked for each value.
-std::vector<int32_t> storedHistoryIndexes(const TMemIniFile &ini, int32_t count)
-{
-    std::vector<int32_t> indexes;
-    if (count <= 0)
-        return indexes;
-    const QString text = ini.GetText();
-    bool inHistory = false;
-    for (const QStringView line : QStringView(text).tokenize(u"\r\n", Qt::SkipEmptyParts)) {
-        if (line.startsWith(u'[') && line.endsWith(u']')) {
-            inHistory = IniName{line.sliced(1, line.size() - 2)} == IniName{SectionHistory};
-            continue;
-        }
-        const qsizetype eq = line.indexOf(u'=');
-        if (!inHistory || eq <= 0 || eq > 10)
-            continue;
-        // Only the plain decimal form names an index: "07" is not key "7".
-        const QStringView key = line.first(eq);
-        if (key.size() > 1 && key.front() == u'0')
-            continue;
-        if (!std::all_of(key.begin(), key.end(), [](QChar c) { return c >= u'0' && c <= u'9'; }))
-            continue;
-        const qint64 index = key.toLongLong();
-        if (index < count)
-            indexes.push_back(int32_t(index));
-    }
-    std::sort(indexes.begin(), indexes.end());
-    indexes.erase(std::unique(indexes.begin(), indexes.end()), indexes.end());
-    return indexes;
-}
 
 } // namespace
 
@@ -156,7 +123,7 @@ void TConfig::LoadFromIni(const TMemIniFile &ini)
     History.Clear();
     const int32_t count = ini.ReadInteger(SectionHistory, QStringLiteral("Count"), 0);
     QStringList stored;
-    for (const int32_t index : storedHistoryIndexes(ini, count)) {
+    for (const int32_t index : TIniIndexScan::KeyIndexes(ini, SectionHistory, QString(), count)) {
         const QString path = ini.ReadString(SectionHistory, QString::number(index), QString());
         if (!path.isEmpty())
             stored.append(path);

@@ -73,6 +73,8 @@ protected:
     // Makes the kind's frame on `owner`, holding a clone of this item.
     virtual QFrame *NewFrame(QWidget *owner) = 0;
     QFrame *Frame() const { return FFrame.data(); }
+    // The item no longer refers to its frame, which it does not delete.
+    void ForgetFrame() { FFrame.clear(); }
 
 private:
     QPointer<QFrame> FFrame;

@@ -1,6 +1,6 @@
 #include "items/TInputComboBox.h"
 
-#include "items/TIniIndexScan.h"
+#include "common/TIniIndexScan.h"
 #include "items/TInputData.h"
 #include "items/UnitFrameInputComboBox.h"
 #include "platform/Exception.h"
@@ -88,11 +88,6 @@ std::unique_ptr<TInputBase> TInputComboBox::Clone() const
     return std::make_unique<TInputComboBox>(*this);
 }
 
-std::unique_ptr<TInputData> TInputComboBox::CreateInputData()
-{
-    return GetFrame() ? TInputBase::CreateInputData() : nullptr;
-}
-
 std::unique_ptr<TOutputData> TInputComboBox::CreateOutputData()
 {
     const QComboBox *comboBox = GetComboBox();
@@ -107,10 +102,7 @@ std::unique_ptr<TOutputData> TInputComboBox::CreateOutputData()
 
 TFrameInputComboBox *TInputComboBox::GetFrame() const
 {
-    QFrame *frame = Frame();
-    if (!frame || frame == FDetachedFrame)
-        return nullptr;
-    return qobject_cast<TFrameInputComboBox *>(frame);
+    return static_cast<TFrameInputComboBox *>(Frame());
 }
 
 QComboBox *TInputComboBox::GetComboBox() const
@@ -127,11 +119,10 @@ TInputComboBoxItem *TInputComboBox::GetItem(int32_t index) const
 void TInputComboBox::DetachFrame(const QFrame *frame)
 {
     if (frame && frame == Frame())
-        FDetachedFrame = frame;
+        ForgetFrame();
 }
 
 QFrame *TInputComboBox::NewFrame(QWidget *owner)
 {
-    FDetachedFrame = nullptr;
     return new TFrameInputComboBox(owner, *this);
 }

@@ -35,8 +35,6 @@ public:
     // Throws Exception "<caption>が選択されていません。" when the frame's list has no selection.
     void Validate() override;
     std::unique_ptr<TInputBase> Clone() const override;
-    // Null without a frame, so a detached frame is not read either.
-    std::unique_ptr<TInputData> CreateInputData() override;
     // The Value of this item's choice at the frame's selected index (caller owns);
     // empty text when nothing or no existing choice is selected; null without a frame.
     std::unique_ptr<TOutputData> CreateOutputData() override;
@@ -56,9 +54,4 @@ public:
 
 protected:
     QFrame *NewFrame(QWidget *owner) override;
-
-private:
-    // The base keeps its frame pointer to itself; a detached frame is remembered here and
-    // treated as no frame until the item makes a new one. Only compared, never followed.
-    const QFrame *FDetachedFrame = nullptr;
 };

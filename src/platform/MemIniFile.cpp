@@ -152,6 +152,28 @@ bool TMemIniFile::ReadBool(const QString &section, const QString &key, bool defa
     return ReadInteger(section, key, defaultValue ? 1 : 0) != 0;
 }
 
+QStringList TMemIniFile::ReadSections() const
+{
+    QStringList names;
+    names.reserve(qsizetype(FSections.size()));
+    for (const Section &section : FSections)
+        names.append(section.name);
+    return names;
+}
+
+QStringList TMemIniFile::ReadSection(const QString &section) const
+{
+    QStringList keys;
+    const auto s = FSectionIndex.constFind(Name{section});
+    if (s == FSectionIndex.cend())
+        return keys;
+    for (const Line &line : FSections[size_t(*s)].lines) {
+        if (line.isKey)
+            keys.append(line.key);
+    }
+    return keys;
+}
+
 void TMemIniFile::WriteString(const QString &section, const QString &key, const QString &value)
 {
     auto s = FSectionIndex.constFind(Name{section});

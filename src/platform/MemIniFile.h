@@ -4,6 +4,7 @@
 
 #include <QHash>
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <vector>
@@ -40,6 +41,12 @@ public:
     int32_t ReadInteger(const QString &section, const QString &key, int32_t defaultValue) const;
     // True for any integer but 0; `defaultValue` when missing or not a number.
     bool ReadBool(const QString &section, const QString &key, bool defaultValue) const;
+
+    // The section names in file order, a repeated name as often as it stands.
+    QStringList ReadSections() const;
+    // The keys of the section that reads find (the last of a repeated name), in order;
+    // empty when there is no such section.
+    QStringList ReadSection(const QString &section) const;
 
     // Replaces the key's value in place, or adds the key at the end of its section,
     // or the section at the end of the file.

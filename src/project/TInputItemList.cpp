@@ -1,6 +1,6 @@
 #include "project/TInputItemList.h"
 
-#include "items/TIniIndexScan.h"
+#include "common/TIniIndexScan.h"
 #include "platform/MemIniFile.h"
 
 namespace {

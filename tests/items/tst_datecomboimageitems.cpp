@@ -444,6 +444,8 @@ private slots:
         QVERIFY(!item.CreateOutputData());
         QCOMPARE(validationMessage(item), QString());
         QCOMPARE(frame->parentWidget(), &owner);
+        // Only a frame on its way out detaches itself; it never outlives the item it was made for.
+        delete frame;
 
         // A new frame is the item's again.
         item.CreateFrame(&owner, QStringLiteral("Frame1"));
