@@ -1,0 +1,64 @@
+#include "items/UnitFormInputItemEdit.h"
+
+#include "items/ItemDialogSupport.h"
+#include "platform/Guard.h"
+#include "platform/StrToInt.h"
+#include "platform/UiService.h"
+
+namespace {
+
+constexpr int HelpContext = 11;
+
+} // namespace
+
+TFormInputItemEdit::TFormInputItemEdit(QWidget *owner)
+    : QDialog(owner)
+{
+    setupUi(this);
+    ItemDialog::MakeNumberEdit(EditMaxLength);
+    PageControlOption->setCurrentWidget(TabSheetMemoData);
+    ConnectGuarded(BtnOk, &QPushButton::clicked, this, [this] { BtnOkClick(); });
+    ConnectGuarded(BtnHelp, &QPushButton::clicked, this, [] { TUiService::Instance().ShowHelp(HelpContext); });
+}
+
+TFormInputItemEdit::~TFormInputItemEdit() = default;
+
+void TFormInputItemEdit::LoadInputItem(const TInputBase &item)
+{
+    const auto &edit = dynamic_cast<const TInputEdit &>(item);
+    EditCaption->setText(edit.GetCaption());
+    EditName->setText(edit.GetName());
+    EditBlankValue->setText(edit.GetBlankValue());
+    CheckBoxAllowHtmlTag->setChecked(edit.GetAllowHtmlTag());
+    EditMaxLength->setText(QString::number(edit.GetMaxLength()));
+    CheckBoxRequired->setChecked(edit.GetRequired());
+    CheckBoxNumbersOnly->setChecked(edit.FNumbersOnly);
+}
+
+std::unique_ptr<TInputEdit> TFormInputItemEdit::CreateInputItem() const
+{
+    auto item = std::make_unique<TInputEdit>();
+    item->SetCaption(EditCaption->text());
+    item->SetName(EditName->text());
+    item->SetBlankValue(EditBlankValue->text());
+    item->SetAllowHtmlTag(CheckBoxAllowHtmlTag->isChecked());
+    item->SetMaxLength(StrToIntDef(EditMaxLength->text(), 0));
+    item->SetRequired(CheckBoxRequired->isChecked());
+    item->FNumbersOnly = CheckBoxNumbersOnly->isChecked();
+    return item;
+}
+
+void TFormInputItemEdit::SetNameLocked(bool locked)
+{
+    EditCaption->setEnabled(!locked);
+    EditName->setEnabled(!locked);
+}
+
+void TFormInputItemEdit::BtnOkClick()
+{
+    // The length is shown as the number it will become, whatever the checks below find.
+    EditMaxLength->setText(QString::number(StrToIntDef(EditMaxLength->text(), 0)));
+    if (!ItemDialog::CheckNames(this, EditCaption, EditName))
+        return;
+    accept();
+}

@@ -1,0 +1,64 @@
+#include "items/UnitFormInputItemMemo.h"
+
+#include "items/ItemDialogSupport.h"
+#include "platform/Guard.h"
+#include "platform/StrToInt.h"
+#include "platform/UiService.h"
+
+namespace {
+
+constexpr int HelpContext = 12;
+
+} // namespace
+
+TFormInputItemMemo::TFormInputItemMemo(QWidget *owner)
+    : QDialog(owner)
+{
+    setupUi(this);
+    ItemDialog::MakeNumberEdit(EditMaxLength);
+    PageControlMemo->setCurrentWidget(TabSheetMemoData);
+    ConnectGuarded(BtnOk, &QPushButton::clicked, this, [this] { BtnOkClick(); });
+    ConnectGuarded(BtnHelp, &QPushButton::clicked, this, [] { TUiService::Instance().ShowHelp(HelpContext); });
+}
+
+TFormInputItemMemo::~TFormInputItemMemo() = default;
+
+void TFormInputItemMemo::LoadInputItem(const TInputBase &item)
+{
+    const auto &memo = dynamic_cast<const TInputMemo &>(item);
+    EditCaption->setText(memo.GetCaption());
+    EditName->setText(memo.GetName());
+    EditBlankValue->setText(memo.GetBlankValue());
+    CheckBoxAllowHtmlTag->setChecked(memo.GetAllowHtmlTag());
+    EditMaxLength->setText(QString::number(memo.GetMaxLength()));
+    CheckBoxRequired->setChecked(memo.GetRequired());
+    CheckBoxConvertBr->setChecked(memo.GetConvertBr());
+}
+
+std::unique_ptr<TInputMemo> TFormInputItemMemo::CreateInputItem() const
+{
+    auto item = std::make_unique<TInputMemo>();
+    item->SetCaption(EditCaption->text());
+    item->SetName(EditName->text());
+    item->SetBlankValue(EditBlankValue->text());
+    item->SetAllowHtmlTag(CheckBoxAllowHtmlTag->isChecked());
+    item->SetMaxLength(StrToIntDef(EditMaxLength->text(), 0));
+    item->SetRequired(CheckBoxRequired->isChecked());
+    item->SetConvertBr(CheckBoxConvertBr->isChecked());
+    return item;
+}
+
+void TFormInputItemMemo::SetNameLocked(bool locked)
+{
+    EditCaption->setEnabled(!locked);
+    EditName->setEnabled(!locked);
+}
+
+void TFormInputItemMemo::BtnOkClick()
+{
+    // The length is shown as the number it will become, whatever the checks below find.
+    EditMaxLength->setText(QString::number(StrToIntDef(EditMaxLength->text(), 0)));
+    if (!ItemDialog::CheckNames(this, EditCaption, EditName))
+        return;
+    accept();
+}
