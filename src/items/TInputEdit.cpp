@@ -8,17 +8,7 @@
 #include <QLineEdit>
 
 TInputEdit::TInputEdit()
-    : TInputBase(0)
-{
-}
-
-TInputEdit::TInputEdit(const TInputEdit &other)
-    : TInputBase(other),
-      FNumbersOnly(other.FNumbersOnly),
-      FBlankValue(other.FBlankValue),
-      FAllowHtmlTag(other.FAllowHtmlTag),
-      FMaxLength(other.FMaxLength),
-      FRequired(other.FRequired)
+    : TInputText(0)
 {
 }
 
@@ -29,31 +19,19 @@ TInputEdit::~TInputEdit()
 
 void TInputEdit::SaveToIni(TMemIniFile &ini, const QString &section) const
 {
-    TInputBase::SaveToIni(ini, section);
-    ini.WriteString(section, QStringLiteral("BlankValue"), FBlankValue);
-    ini.WriteBool(section, QStringLiteral("AllowHtmlTag"), FAllowHtmlTag);
-    ini.WriteInteger(section, QStringLiteral("MaxLength"), FMaxLength);
-    ini.WriteBool(section, QStringLiteral("Required"), FRequired);
+    TInputText::SaveToIni(ini, section);
     ini.WriteBool(section, QStringLiteral("NumbersOnly"), FNumbersOnly);
 }
 
 void TInputEdit::LoadFromIni(const TMemIniFile &ini, const QString &section)
 {
-    TInputBase::LoadFromIni(ini, section);
-    FBlankValue = ini.ReadString(section, QStringLiteral("BlankValue"), QString());
-    FAllowHtmlTag = ini.ReadBool(section, QStringLiteral("AllowHtmlTag"), false);
-    FMaxLength = ini.ReadInteger(section, QStringLiteral("MaxLength"), 0);
-    FRequired = ini.ReadBool(section, QStringLiteral("Required"), false);
+    TInputText::LoadFromIni(ini, section);
     FNumbersOnly = ini.ReadBool(section, QStringLiteral("NumbersOnly"), false);
 }
 
 bool TInputEdit::IsEqual(const TInputBase &other) const
 {
-    if (!IsEqualBase(*this, other))
-        return false;
-    const auto &o = static_cast<const TInputEdit &>(other);
-    return FBlankValue == o.FBlankValue && FAllowHtmlTag == o.FAllowHtmlTag && FMaxLength == o.FMaxLength
-        && FRequired == o.FRequired && FNumbersOnly == o.FNumbersOnly;
+    return IsEqualText(other) && FNumbersOnly == static_cast<const TInputEdit &>(other).FNumbersOnly;
 }
 
 void TInputEdit::Validate()
@@ -62,7 +40,7 @@ void TInputEdit::Validate()
     if (!edit)
         return;
     const QString text = edit->text();
-    if (FRequired)
+    if (GetRequired())
         CheckRequiredText(text, GetCaption());
     int32_t value = 0;
     if (FNumbersOnly && !TryStrToInt(text, value))

@@ -1,16 +1,16 @@
 #pragma once
 
-#include "items/TInputBase.h"
+#include "items/TInputText.h"
 
 class QLineEdit;
 class TFrameInputEdit;
 
-// A one-line text field (input type 0).
-class TInputEdit : public TInputBase
+// A one-line text field (input type 0). Its blank value is stored as a plain INI value.
+class TInputEdit : public TInputText
 {
 public:
     TInputEdit();
-    TInputEdit(const TInputEdit &other);
+    TInputEdit(const TInputEdit &other) = default;
     ~TInputEdit() override;
 
     void SaveToIni(TMemIniFile &ini, const QString &section) const override;
@@ -24,24 +24,11 @@ public:
     // The frame's edit control whose text the checks read, or null without a frame.
     QLineEdit *GetEdit() const;
 
-    QString GetBlankValue() const { return FBlankValue; }
-    void SetBlankValue(const QString &value) { FBlankValue = value; }
-    bool GetAllowHtmlTag() const { return FAllowHtmlTag; }
-    void SetAllowHtmlTag(bool value) { FAllowHtmlTag = value; }
-    int32_t GetMaxLength() const { return FMaxLength; }
-    void SetMaxLength(int32_t value) { FMaxLength = value; }
-    bool GetRequired() const { return FRequired; }
-    void SetRequired(bool value) { FRequired = value; }
-
     // Read and written directly by the item dialog and the frame.
     bool FNumbersOnly = false;
 
 protected:
+    QString EncodeBlankValue(const QString &value) const override { return value; }
+    QString DecodeBlankValue(const QString &stored) const override { return stored; }
     QFrame *NewFrame(QWidget *owner) override;
-
-private:
-    QString FBlankValue;
-    bool FAllowHtmlTag = false;
-    int32_t FMaxLength = 0;
-    bool FRequired = false;
 };

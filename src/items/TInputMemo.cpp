@@ -7,17 +7,7 @@
 #include <QPlainTextEdit>
 
 TInputMemo::TInputMemo()
-    : TInputBase(1)
-{
-}
-
-TInputMemo::TInputMemo(const TInputMemo &other)
-    : TInputBase(other),
-      FBlankValue(other.FBlankValue),
-      FAllowHtmlTag(other.FAllowHtmlTag),
-      FMaxLength(other.FMaxLength),
-      FRequired(other.FRequired),
-      FConvertBr(other.FConvertBr)
+    : TInputText(1)
 {
 }
 
@@ -28,37 +18,35 @@ TInputMemo::~TInputMemo()
 
 void TInputMemo::SaveToIni(TMemIniFile &ini, const QString &section) const
 {
-    TInputBase::SaveToIni(ini, section);
-    ini.WriteString(section, QStringLiteral("BlankValue"), TStringUtility::EncodeBase64Utf8(FBlankValue));
-    ini.WriteBool(section, QStringLiteral("AllowHtmlTag"), FAllowHtmlTag);
-    ini.WriteInteger(section, QStringLiteral("MaxLength"), FMaxLength);
-    ini.WriteBool(section, QStringLiteral("Required"), FRequired);
+    TInputText::SaveToIni(ini, section);
     ini.WriteBool(section, QStringLiteral("ConvertBr"), FConvertBr);
 }
 
 void TInputMemo::LoadFromIni(const TMemIniFile &ini, const QString &section)
 {
-    TInputBase::LoadFromIni(ini, section);
-    FBlankValue = TStringUtility::DecodeBase64Utf8(ini.ReadString(section, QStringLiteral("BlankValue"), QString()));
-    FAllowHtmlTag = ini.ReadBool(section, QStringLiteral("AllowHtmlTag"), false);
-    FMaxLength = ini.ReadInteger(section, QStringLiteral("MaxLength"), 0);
-    FRequired = ini.ReadBool(section, QStringLiteral("Required"), false);
+    TInputText::LoadFromIni(ini, section);
     FConvertBr = ini.ReadBool(section, QStringLiteral("ConvertBr"), false);
+}
+
+QString TInputMemo::EncodeBlankValue(const QString &value) const
+{
+    return TStringUtility::EncodeBase64Utf8(value);
+}
+
+QString TInputMemo::DecodeBlankValue(const QString &stored) const
+{
+    return TStringUtility::DecodeBase64Utf8(stored);
 }
 
 bool TInputMemo::IsEqual(const TInputBase &other) const
 {
-    if (!IsEqualBase(*this, other))
-        return false;
-    const auto &o = static_cast<const TInputMemo &>(other);
-    return FBlankValue == o.FBlankValue && FAllowHtmlTag == o.FAllowHtmlTag && FMaxLength == o.FMaxLength
-        && FRequired == o.FRequired && FConvertBr == o.FConvertBr;
+    return IsEqualText(other) && FConvertBr == static_cast<const TInputMemo &>(other).FConvertBr;
 }
 
 void TInputMemo::Validate()
 {
     const QPlainTextEdit *memo = GetMemo();
-    if (memo && FRequired)
+    if (memo && GetRequired())
         CheckRequiredText(memo->toPlainText(), GetCaption());
 }
 
