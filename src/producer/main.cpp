@@ -1,13 +1,19 @@
+#include "platform/Guard.h"
+#include "platform/QtTranslation.h"
+#include "producer/UnitFormMain.h"
+
 #include <QApplication>
-#include <QMainWindow>
 
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Sitewick Producer"));
-    QMainWindow window;
-    window.setWindowTitle(QApplication::applicationName());
-    window.resize(640, 480);
-    window.show();
-    return app.exec();
+    InstallQtTranslation(app);
+    // Whatever escapes the window is shown in the error box; the program ends normally either way.
+    Guard([&app] {
+        TFormMain formMain;
+        formMain.show();
+        QApplication::exec();
+    });
+    return 0;
 }

@@ -1,0 +1,347 @@
+#include "producer/UnitFormMain.h"
+
+#include "common/Tconfig.h"
+#include "common/Tcursorhourglass.h"
+#include "common/UnitFormConfigGenera.h"
+#include "ftp/UnitFormFtpDir.h"
+#include "items/ItemDialogSupport.h"
+#include "items/UnitFrameInputItemList.h"
+#include "platform/ActionButton.h"
+#include "platform/Guard.h"
+#include "platform/IdleHandler.h"
+#include "platform/StrToInt.h"
+#include "platform/TFormUtils.h"
+#include "platform/UiService.h"
+#include "project/TProject.h"
+
+#include <QCloseEvent>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QScreen>
+#include <QStyle>
+
+namespace {
+
+const QString MsgFileNotFound = QStringLiteral("ファイルが見つかりません。");
+const QString ProjectFilter = QStringLiteral("Quillbay設定ファイル(*.QB)|*.QB|すべてのファイル|*.*");
+const QString CaptionSeparator = QStringLiteral(" - ");
+constexpr int32_t DefaultFtpPort = 21;
+
+// The open dialog completes a bare name with ".QB"; the save dialog writes new names in lower case.
+TFileDialogOptions OpenDialogProject()
+{
+    return {ProjectFilter, QStringLiteral(".QB"), false};
+}
+
+TFileDialogOptions SaveDialogProject()
+{
+    return {ProjectFilter, QStringLiteral(".qb"), true};
+}
+
+QString ApplicationTitle()
+{
+    return QGuiApplication::applicationDisplayName();
+}
+
+// A menu entry shows a path as it stands: "&" would otherwise mark an access key.
+QString MenuText(const QString &path)
+{
+    QString text = path;
+    return text.replace(u'&', QStringLiteral("&&"));
+}
+
+} // namespace
+
+TFormMain::TFormMain(QWidget *owner)
+    : QMainWindow(owner), FProject(std::make_unique<TProject>()), FConfig(std::make_unique<TProducerConfig>())
+{
+    setupUi(this);
+
+    ActionFileNew->setIcon(style()->standardIcon(QStyle::SP_FileIcon));
+    ActionFileOpen->setIcon(style()->standardIcon(QStyle::SP_DialogOpenButton));
+    ActionFileSave->setIcon(style()->standardIcon(QStyle::SP_DialogSaveButton));
+
+    PopupMenuInput = new QMenu(this);
+    PopupMenuInput->setObjectName(QStringLiteral("PopupMenuInput"));
+    PopupMenuInput->addActions({ActionInputInsertEdit, ActionInputInsertMemo, ActionInputInsertDate,
+                                ActionInputInsertComboBox, ActionInputInsertImage});
+
+    BindButtonToAction(BtnInputInsert, ActionInputInsert);
+    BindButtonToAction(BtnInputUpdate, ActionInputUpdate);
+    BindButtonToAction(BtnInputDelete, ActionInputDelete);
+    BindButtonToAction(BtnInputItemMoveUp, ActionInputItemMoveUp);
+    BindButtonToAction(BtnInputItemMoveDown, ActionInputItemMoveDown);
+    BindButtonToAction(BtnTemplateInsert, ActionTemplateInsert);
+    BindButtonToAction(BtnTemplateUpdate, ActionTemplateUpdate);
+    BindButtonToAction(BtnTemplateDelete, ActionTemplateDelete);
+    BindButtonToAction(BtnTemplateMoveUp, ActionTemplateMoveUp);
+    BindButtonToAction(BtnTemplateMoveDown, ActionTemplateMoveDown);
+    BindButtonToAction(BtnOutputFtpConnect, ActionOutputFtpConnect);
+    BindButtonToAction(BtnInputPrevviewShow, ActionInputPreviewHtml);
+    ItemDialog::MakeNumberEdit(EditFtpPort);
+
+    if (const QScreen *screen = this->screen())
+        move(screen->availableGeometry().center() - rect().center());
+
+    TUiService::Instance().SetHelpFile(TUiService::ProgramHelpFile());
+    // The settings come before the frame list is placed, as the window's layout may follow them.
+    FConfig->LoadFromFile();
+
+    FFrameInputItemList = new TFrameInputItemList(ScrollBoxItemsContents);
+    ScrollBoxItemsLayout->insertWidget(0, FFrameInputItemList);
+
+    ConnectActions();
+    ActionFileNewExecute();
+    // Last, so that the first idle moment finds the window complete.
+    InstallOneShotIdleHandler(this, [this] { OnIdle(); });
+}
+
+TFormMain::~TFormMain()
+{
+    // An error box is all that can be done about settings that cannot be written at exit.
+    Guard([this] { SaveConfig(); });
+    FConfig.reset();
+    // The items delete their frames while the frame list still stands.
+    FProject.reset();
+}
+
+void TFormMain::ConnectActions()
+{
+    const auto on = [this](QAction *action, void (TFormMain::*handler)()) {
+        ConnectGuarded(action, &QAction::triggered, this, [this, handler] { (this->*handler)(); });
+    };
+    on(ActionFileNew, &TFormMain::ActionFileNewExecute);
+    on(ActionFileOpen, &TFormMain::ActionFileOpenExecute);
+    on(ActionFileSave, &TFormMain::ActionFileSaveExecute);
+    on(ActionFileSaveAs, &TFormMain::ActionFileSaveAsExecute);
+    on(ActionFileClose, &TFormMain::ActionFileCloseExecute);
+    on(ActionConfigGeneral, &TFormMain::ActionConfigGeneralExecute);
+    on(ActionHelpHelp, &TFormMain::ActionHelpHelpExecute);
+    on(ActionOutputFtpConnect, &TFormMain::ActionOutputFtpConnectExecute);
+
+    on(ActionInputInsert, &TFormMain::ActionInputInsertExecute);
+    on(ActionInputUpdate, &TFormMain::ActionInputUpdateExecute);
+    on(ActionInputDelete, &TFormMain::ActionInputDeleteExecute);
+    on(ActionInputInsertEdit, &TFormMain::ActionInputInsertEditExecute);
+    on(ActionInputInsertMemo, &TFormMain::ActionInputInsertMemoExecute);
+    on(ActionInputInsertDate, &TFormMain::ActionInputInsertDateExecute);
+    on(ActionInputInsertComboBox, &TFormMain::ActionInputInsertComboBoxExecute);
+    on(ActionInputInsertImage, &TFormMain::ActionInputInsertImageExecute);
+    on(ActionInputItemMoveUp, &TFormMain::ActionInputItemMoveUpExecute);
+    on(ActionInputItemMoveDown, &TFormMain::ActionInputItemMoveDownExecute);
+    on(ActionTemplateInsert, &TFormMain::ActionTemplateInsertExecute);
+    on(ActionTemplateUpdate, &TFormMain::ActionTemplateUpdateExecute);
+    on(ActionTemplateDelete, &TFormMain::ActionTemplateDeleteExecute);
+    on(ActionTemplateMoveUp, &TFormMain::ActionTemplateMoveUpExecute);
+    on(ActionTemplateMoveDown, &TFormMain::ActionTemplateMoveDownExecute);
+    on(ActionInputPreviewHtml, &TFormMain::ActionInputPreviewHtmlExecute);
+
+    ConnectGuarded(MainMenuFile, &QMenu::aboutToShow, this, [this] { MainMenuFileClick(); });
+    ConnectGuarded(CheckBoxFtpUse, &QCheckBox::toggled, this, [this] { CheckBoxFtpUseClick(); });
+    ConnectGuarded(ListViewInput, &QTreeWidget::itemDoubleClicked, this, [this] { ActionInputUpdateExecute(); });
+    ConnectGuarded(ListViewTemplate, &QTreeWidget::itemDoubleClicked, this,
+                   [this] { ActionTemplateUpdateExecute(); });
+    ConnectGuarded(PageControlMain, &QTabWidget::currentChanged, this,
+                   [this](int index) { PageControlMainChange(index); });
+}
+
+void TFormMain::OnIdle()
+{
+    if (FConfig->IsSaveWindowState) {
+        // The stored bounds are the outer ones; the window's own size leaves out its frame.
+        const QRect outer = frameGeometry();
+        move(FConfig->X, FConfig->Y);
+        resize(FConfig->Width - (outer.width() - width()), FConfig->Height - (outer.height() - height()));
+    }
+    if (FConfig->IsOpenLastProject) {
+        const QString path = FConfig->History.GetLastFile();
+        if (!path.isEmpty()) {
+            // The entry already heads the history, so it is left as it is.
+            FProject = LoadProject(path);
+            SetFileName(path);
+        }
+    }
+}
+
+std::unique_ptr<TProject> TFormMain::LoadProject(const QString &path)
+{
+    auto project = std::make_unique<TProject>();
+    project->LoadFromFile(path);
+    return project;
+}
+
+void TFormMain::SetFileName(const QString &name)
+{
+    FFileName = name;
+    setWindowTitle(name.isEmpty() ? ApplicationTitle() : ApplicationTitle() + CaptionSeparator + name);
+    ShowInputItemList();
+    ShowTemplateList();
+    ShowFtpConfig();
+    // Leaving the input page this way is no entry into it: its frames are rebuilt on the next one.
+    PageControlMain->setCurrentIndex(0);
+    PageControlConfig->setCurrentIndex(0);
+    TFormUtils::AutoSizeListViewColumns(ListViewInput);
+}
+
+void TFormMain::OpenProject(const QString &path)
+{
+    if (!QFileInfo(path).isFile()) {
+        TUiService::Instance().ShowWarning(MsgFileNotFound, this);
+        return;
+    }
+    const TCursorHourGlass cursor;
+    // The open project, and the frames its items own, stay until the new one has loaded.
+    FProject = LoadProject(path);
+    SetFileName(path);
+    FConfig->History.Add(path);
+}
+
+void TFormMain::ActionFileNewExecute()
+{
+    const TCursorHourGlass cursor;
+    FProject = std::make_unique<TProject>();
+    SetFileName(QString());
+}
+
+void TFormMain::ActionFileOpenExecute()
+{
+    if (const auto path = TUiService::Instance().OpenFile(OpenDialogProject(), this))
+        OpenProject(*path);
+}
+
+void TFormMain::ActionFileSaveExecute()
+{
+    if (FFileName.isEmpty()) {
+        ActionFileSaveAsExecute();
+        return;
+    }
+    const TCursorHourGlass cursor;
+    StoreFtpConfig();
+    FProject->SaveToFile(FFileName);
+}
+
+void TFormMain::ActionFileSaveAsExecute()
+{
+    const auto path = TUiService::Instance().SaveFile(SaveDialogProject(), this);
+    if (!path)
+        return;
+    {
+        const TCursorHourGlass cursor;
+        StoreFtpConfig();
+        FProject->SaveToFile(*path);
+    }
+    // The project did not change, so the pages stay as they are.
+    FFileName = *path;
+    setWindowTitle(ApplicationTitle() + CaptionSeparator + *path);
+    FConfig->History.Add(*path);
+}
+
+void TFormMain::ActionFileCloseExecute()
+{
+    close();
+}
+
+void TFormMain::MainMenuFileClick()
+{
+    const TCursorHourGlass cursor;
+    MainMenuFileReOpen->clear();
+    // Missing files are listed too; choosing one gives the open warning.
+    for (const QString &path : FConfig->History.GetStrings()) {
+        QAction *entry = MainMenuFileReOpen->addAction(MenuText(path));
+        entry->setData(path);
+        ConnectGuarded(entry, &QAction::triggered, this, [this, entry] { ActionFileReOpenExecute(entry); });
+    }
+}
+
+void TFormMain::ActionFileReOpenExecute(QAction *entry)
+{
+    if (entry)
+        OpenProject(entry->data().toString());
+}
+
+void TFormMain::ActionConfigGeneralExecute()
+{
+    TFormConfigGenera dialog(this);
+    dialog.SetConfig(FConfig.get());
+    dialog.exec();
+}
+
+void TFormMain::ActionHelpHelpExecute()
+{
+    TUiService::Instance().ShowHelp(0);
+}
+
+void TFormMain::ShowFtpConfig()
+{
+    const TFtpConfig &ftp = FProject->Ftp;
+    CheckBoxFtpUse->setChecked(ftp.IsUse);
+    EditFtpHost->setText(ftp.Host);
+    EditFtpPort->setText(QString::number(ftp.Port));
+    EditFtpUser->setText(ftp.User);
+    EditFtpPassword->setText(ftp.Password);
+    EditFtpDirHtml->setText(ftp.DirHtml);
+    EditFtpDirImage->setText(ftp.DirImage);
+    CheckBoxFtpUseClick();
+}
+
+void TFormMain::StoreFtpConfig()
+{
+    TFtpConfig &ftp = FProject->Ftp;
+    ftp.IsUse = CheckBoxFtpUse->isChecked();
+    ftp.Host = EditFtpHost->text();
+    ftp.User = EditFtpUser->text();
+    ftp.Password = EditFtpPassword->text();
+    ftp.DirHtml = EditFtpDirHtml->text();
+    ftp.DirImage = EditFtpDirImage->text();
+    ftp.Port = StrToIntDef(EditFtpPort->text(), DefaultFtpPort);
+}
+
+void TFormMain::CheckBoxFtpUseClick()
+{
+    // The port and the connect button stay usable: browsing does not depend on the use flag.
+    const bool use = CheckBoxFtpUse->isChecked();
+    for (QLineEdit *edit : {EditFtpDirHtml, EditFtpDirImage, EditFtpHost, EditFtpPassword, EditFtpUser})
+        edit->setEnabled(use);
+}
+
+void TFormMain::ActionOutputFtpConnectExecute()
+{
+    TFormFtpDir dialog(this);
+    // The page's values as typed, also when not yet saved, are what the dialog connects with.
+    StoreFtpConfig();
+    dialog.SetFtpConfig(&FProject->Ftp);
+    dialog.exec();
+    EditFtpDirHtml->setText(FProject->Ftp.DirHtml);
+    EditFtpDirImage->setText(FProject->Ftp.DirImage);
+}
+
+void TFormMain::SaveConfig()
+{
+    const QRect outer = FClosingBounds.value_or(frameGeometry());
+    FConfig->X = outer.x();
+    FConfig->Y = outer.y();
+    FConfig->Width = outer.width();
+    FConfig->Height = outer.height();
+    FConfig->SaveToFile();
+}
+
+void TFormMain::closeEvent(QCloseEvent *event)
+{
+    FormClose();
+    QMainWindow::closeEvent(event);
+}
+
+void TFormMain::FormClose()
+{
+    // The bounds stored at exit are the normal ones, never the maximised or minimised ones. The
+    // window system moves the window back later, so the bounds it will take are noted now.
+    if (isMaximized() || isMinimized()) {
+        const QRect inner = geometry();
+        const QRect outer = frameGeometry();
+        FClosingBounds = normalGeometry().marginsAdded(QMargins(inner.left() - outer.left(), inner.top() - outer.top(),
+                                                                outer.right() - inner.right(),
+                                                                outer.bottom() - inner.bottom()));
+        showNormal();
+    }
+}
