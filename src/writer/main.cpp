@@ -1,13 +1,20 @@
+#include "platform/Guard.h"
+#include "platform/QtTranslation.h"
+#include "writer/UnitFormWriterMain.h"
+
 #include <QApplication>
-#include <QMainWindow>
 
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Sitewick Writer"));
-    QMainWindow window;
-    window.setWindowTitle(QApplication::applicationName());
-    window.resize(640, 480);
-    window.show();
-    return app.exec();
+    InstallQtTranslation(app);
+    // A failure while the window is made or torn down is shown like any other; the program
+    // ends normally either way.
+    Guard([] {
+        TFormWriterMain window;
+        window.show();
+        QApplication::exec();
+    });
+    return 0;
 }
