@@ -27,7 +27,7 @@ def main():
     # Listings show the local clock, as most Unix servers do.
     handler.use_gmt_times = False
 
-    logging.basicConfig(level=logging.INFO, stream=sys.stderr, format="%(message)s")
+    logging.basicConfig(level=logging.DEBUG, stream=sys.stderr, format="%(message)s")
     # SIGTERM ends the serving loop, which then closes every connection.
     signal.signal(signal.SIGTERM, lambda *_: sys.exit(0))
 
