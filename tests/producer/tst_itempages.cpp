@@ -96,9 +96,9 @@ private slots:
                            {{QStringLiteral("赤"), QStringLiteral("red")}, {QStringLiteral("青"), QStringLiteral("blue")}});
         InsertImageItem(*window, QStringLiteral("写真"), QStringLiteral("photo"), 320, 240);
         QCOMPARE(TFormUtils::SelectedRow(window->ListViewInput), 4);
-        InsertTemplate(*window, QStringLiteral("UTF-8 のページ"), 0, QStringLiteral("<p name=name>\n<p name=photo>"));
-        InsertTemplate(*window, QStringLiteral("Shift_JIS"), 1, QStringLiteral("<p name=description>"));
-        InsertTemplate(*window, QStringLiteral("EUC-JP"), 2, QStringLiteral("<p name=date><p name=color>"));
+        InsertTemplate(*window, QStringLiteral("UTF-8 のページ"), 0, QStringLiteral("<#p name=name>\n<#p name=photo>"));
+        InsertTemplate(*window, QStringLiteral("Shift_JIS"), 1, QStringLiteral("<#p name=description>"));
+        InsertTemplate(*window, QStringLiteral("EUC-JP"), 2, QStringLiteral("<#p name=date><#p name=color>"));
         QCOMPARE(TFormUtils::SelectedRow(window->ListViewTemplate), 2);
         QVERIFY(ui.Calls().empty());
 
@@ -137,7 +137,7 @@ private slots:
             QCOMPARE(stored->CharCode, i);
         }
         QCOMPARE(THtmlTemplate::CreateFromIni(ini, QStringLiteral("HtmlTemplate_0"))->Html,
-                 QStringLiteral("<p name=name>\r\n<p name=photo>\r\n"));
+                 QStringLiteral("<#p name=name>\r\n<#p name=photo>\r\n"));
 
         // Opened again in another window, the project is the same.
         const auto reopened = StartWindow();

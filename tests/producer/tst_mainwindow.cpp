@@ -31,7 +31,7 @@ void writeProject(const QString &path, const QString &itemName, const QString &h
     item->SetCaption(QStringLiteral("項目"));
     project.InputItems.FElements.push_back(std::move(item));
     project.HtmlTemplates.FElements.push_back(
-        std::make_unique<THtmlTemplate>(QStringLiteral("page"), 0, QStringLiteral("<p name=%1>\r\n").arg(itemName)));
+        std::make_unique<THtmlTemplate>(QStringLiteral("page"), 0, QStringLiteral("<#p name=%1>\r\n").arg(itemName)));
     project.Ftp.Host = host;
     project.SaveToFile(path);
 }
