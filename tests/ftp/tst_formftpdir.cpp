@@ -279,6 +279,21 @@ private slots:
         QCOMPARE(ColumnTexts(dialog.ListView1), expected);
     }
 
+    void statusBarShowsTheLongHint()
+    {
+        TScriptedUiService ui;
+        TFormFtpDir dialog(nullptr);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QTest::mouseMove(dialog.BtnImageDir);
+        QCOMPARE(dialog.StatusBar1->currentMessage(), QStringLiteral("現在のフォルダを画像のフォルダに設定する"));
+        QCOMPARE(dialog.BtnImageDir->toolTip(), QStringLiteral("現在のフォルダを画像のフォルダに設定する"));
+        QTest::mouseMove(dialog.BtnMoveDirUp);
+        QCOMPARE(dialog.StatusBar1->currentMessage(), QStringLiteral("一つ上のフォルダへ"));
+        dialog.reject();
+        QTRY_VERIFY(dialog.isHidden());
+    }
+
     void folderChoice_data()
     {
         QTest::addColumn<bool>("html");
