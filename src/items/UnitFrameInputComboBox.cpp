@@ -1,6 +1,10 @@
 #include "items/UnitFrameInputComboBox.h"
 
+#include "items/FrameConfigDialog.h"
+#include "items/FrameIcons.h"
 #include "items/TInputData.h"
+#include "items/UnitFormInputItemCombobox.h"
+#include "platform/Guard.h"
 
 TFrameInputComboBox::TFrameInputComboBox(QWidget *owner, TInputComboBox &item)
     : QFrame(owner),
@@ -8,6 +12,8 @@ TFrameInputComboBox::TFrameInputComboBox(QWidget *owner, TInputComboBox &item)
       FSourceItem(&item)
 {
     setupUi(this);
+    BtnConfig->setIcon(FrameIcons::Gear());
+    ConnectGuarded(BtnConfig, &QToolButton::clicked, this, [this] { BtnConfigClick(); });
     GroupBox->setTitle(FInputItem->GetCaption());
     UpdateControls();
 }
@@ -19,6 +25,11 @@ TFrameInputComboBox::~TFrameInputComboBox()
 
 void TFrameInputComboBox::UpdateControls()
 {
+    ComboBox->clear();
+    for (const auto &choice : FInputItem->FItems->FElements)
+        ComboBox->addItem(choice ? choice->Caption : QString());
+    if (ComboBox->count() > 0)
+        ComboBox->setCurrentIndex(0);
 }
 
 void TFrameInputComboBox::SetInputItem(const TInputBase &item)
@@ -33,5 +44,10 @@ TInputBase *TFrameInputComboBox::GetInputItem()
 
 std::unique_ptr<TInputData> TFrameInputComboBox::CreateInputData()
 {
-    return nullptr;
+    return std::make_unique<TInputDataComboBox>(FInputItem.get(), ComboBox->currentIndex());
+}
+
+void TFrameInputComboBox::BtnConfigClick()
+{
+    RunFrameConfigDialog<TFormInputItemCombobox>(this, *this);
 }

@@ -17,10 +17,16 @@ public:
     TFrameInputComboBox(QWidget *owner, TInputComboBox &item);
     ~TFrameInputComboBox() override;
 
+    // Refills the list with the captions of the copy's choices and selects the first, if any;
+    // the former selection is lost.
     void UpdateControls() override;
     void SetInputItem(const TInputBase &item) override;
     TInputBase *GetInputItem() override;
+    // TInputDataComboBox with the copy and the selected index, -1 when nothing is selected.
     std::unique_ptr<TInputData> CreateInputData() override;
+
+    // The settings dialog on the private copy; see RunFrameConfigDialog.
+    void BtnConfigClick();
 
 private:
     std::unique_ptr<TInputComboBox> FInputItem;

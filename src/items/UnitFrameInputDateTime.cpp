@@ -1,12 +1,47 @@
 #include "items/UnitFrameInputDateTime.h"
 
+#include "items/FrameConfigDialog.h"
+#include "items/FrameIcons.h"
 #include "items/TInputData.h"
+#include "items/UnitFormInputItemDate.h"
+#include "platform/DateTime.h"
+#include "platform/Guard.h"
+
+#include <QLocale>
+
+namespace {
+
+QString longDateFormat()
+{
+    return QLocale().dateFormat(QLocale::LongFormat);
+}
+
+// The locale's long time format without its time zone, which a time of day does not have.
+QString timeFormat()
+{
+    const QString format = QLocale().timeFormat(QLocale::LongFormat);
+    QString result;
+    bool quoted = false;
+    for (const QChar c : format) {
+        if (c == u'\'')
+            quoted = !quoted;
+        if (!quoted && c == u't')
+            continue;
+        result += c;
+    }
+    return result.trimmed();
+}
+
+} // namespace
 
 TFrameInputDateTime::TFrameInputDateTime(QWidget *owner, const TInputDateTime &item)
     : QFrame(owner),
       FInputItem(static_cast<TInputDateTime *>(item.Clone().release()))
 {
     setupUi(this);
+    Picker2->setDisplayFormat(timeFormat());
+    BtnConfig->setIcon(FrameIcons::Gear());
+    ConnectGuarded(BtnConfig, &QToolButton::clicked, this, [this] { BtnConfigClick(); });
     GroupBox->setTitle(FInputItem->GetCaption());
     UpdateControls();
 }
@@ -15,6 +50,12 @@ TFrameInputDateTime::~TFrameInputDateTime() = default;
 
 void TFrameInputDateTime::UpdateControls()
 {
+    const int32_t kind = FInputItem->GetKind();
+    Picker->setDisplayFormat(kind == 1 ? timeFormat() : longDateFormat());
+    // Hidden, Picker2 takes no room, so the settings button stands right beside the last picker.
+    Picker2->setVisible(kind == 2);
+    Picker->setDateTime(SerialDate::ToDateTime(SerialDate::Date()));
+    Picker2->setDateTime(SerialDate::ToDateTime(0));
 }
 
 void TFrameInputDateTime::SetInputItem(const TInputBase &item)
@@ -29,5 +70,11 @@ TInputBase *TFrameInputDateTime::GetInputItem()
 
 std::unique_ptr<TInputData> TFrameInputDateTime::CreateInputData()
 {
-    return nullptr;
+    return std::make_unique<TInputDataDateTime>(FInputItem.get(), SerialDate::FromDateTime(Picker->dateTime()),
+                                                SerialDate::FromDateTime(Picker2->dateTime()));
+}
+
+void TFrameInputDateTime::BtnConfigClick()
+{
+    RunFrameConfigDialog<TFormInputItemDate>(this, *this);
 }

@@ -1,12 +1,20 @@
 #include "items/UnitFrameInputEdit.h"
 
+#include "items/FrameConfigDialog.h"
+#include "items/FrameIcons.h"
+#include "items/TEditInputLimit.h"
 #include "items/TInputData.h"
+#include "items/UnitFormInputItemEdit.h"
+#include "platform/Guard.h"
 
 TFrameInputEdit::TFrameInputEdit(QWidget *owner, const TInputEdit &item)
     : QFrame(owner),
       FInputItem(static_cast<TInputEdit *>(item.Clone().release()))
 {
     setupUi(this);
+    FEditLimit = new TEditInputLimit(Edit);
+    BtnConfig->setIcon(FrameIcons::Gear());
+    ConnectGuarded(BtnConfig, &QToolButton::clicked, this, [this] { BtnConfigClick(); });
     GroupBox->setTitle(FInputItem->GetCaption());
     Edit->clear();
     UpdateControls();
@@ -16,6 +24,8 @@ TFrameInputEdit::~TFrameInputEdit() = default;
 
 void TFrameInputEdit::UpdateControls()
 {
+    FEditLimit->SetMaxLength(FInputItem->GetMaxLength());
+    FEditLimit->SetNumbersOnly(FInputItem->FNumbersOnly);
 }
 
 void TFrameInputEdit::SetInputItem(const TInputBase &item)
@@ -30,5 +40,10 @@ TInputBase *TFrameInputEdit::GetInputItem()
 
 std::unique_ptr<TInputData> TFrameInputEdit::CreateInputData()
 {
-    return nullptr;
+    return std::make_unique<TInputDataEdit>(FInputItem.get(), Edit->text());
+}
+
+void TFrameInputEdit::BtnConfigClick()
+{
+    RunFrameConfigDialog<TFormInputItemEdit>(this, *this);
 }

@@ -6,6 +6,8 @@
 
 #include <QFrame>
 
+class TEditInputLimit;
+
 // The fill-in frame of a one-line item. It works on a private copy of its item.
 class TFrameInputEdit : public QFrame, public TFrameInputBase, public Ui::TFrameInputEdit
 {
@@ -15,11 +17,18 @@ public:
     TFrameInputEdit(QWidget *owner, const TInputEdit &item);
     ~TFrameInputEdit() override;
 
+    // The copy's maximum length (0: none) and digits-only rule apply to further typing; the
+    // text already in the field stays whole.
     void UpdateControls() override;
     void SetInputItem(const TInputBase &item) override;
     TInputBase *GetInputItem() override;
+    // TInputDataEdit with the copy and the field's text.
     std::unique_ptr<TInputData> CreateInputData() override;
+
+    // The settings dialog on the private copy; see RunFrameConfigDialog.
+    void BtnConfigClick();
 
 private:
     std::unique_ptr<TInputEdit> FInputItem;
+    TEditInputLimit *FEditLimit;
 };

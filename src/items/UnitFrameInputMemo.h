@@ -15,10 +15,15 @@ public:
     TFrameInputMemo(QWidget *owner, const TInputMemo &item);
     ~TFrameInputMemo() override;
 
+    // The copy's maximum length (0: none) applies to further typing; the text stays whole.
     void UpdateControls() override;
     void SetInputItem(const TInputBase &item) override;
     TInputBase *GetInputItem() override;
+    // TInputDataMemo with the copy and the memo's whole text, its lines joined by CR LF.
     std::unique_ptr<TInputData> CreateInputData() override;
+
+    // The settings dialog on the private copy; see RunFrameConfigDialog.
+    void BtnConfigClick();
 
 private:
     std::unique_ptr<TInputMemo> FInputItem;
