@@ -85,7 +85,6 @@ TFormMain::TFormMain(QWidget *owner)
         move(screen->availableGeometry().center() - rect().center());
 
     TUiService::Instance().SetHelpFile(TUiService::ProgramHelpFile());
-    // The settings come before the frame list is placed, as the window's layout may follow them.
     FConfig->LoadFromFile();
 
     FFrameInputItemList = new TFrameInputItemList(ScrollBoxItemsContents);

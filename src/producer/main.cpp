@@ -10,7 +10,7 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(QStringLiteral("Sitewick Producer"));
     InstallQtTranslation(app);
     // Whatever escapes the window is shown in the error box; the program ends normally either way.
-    Guard([&app] {
+    Guard([] {
         TFormMain formMain;
         formMain.show();
         QApplication::exec();

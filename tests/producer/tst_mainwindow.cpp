@@ -134,6 +134,28 @@ private slots:
         QVERIFY(QDir(sandbox.FilePath(QString())).entryList({QStringLiteral("*.qb")}, QDir::Files).isEmpty());
     }
 
+    void failedSaveKeepsNameCaptionAndHistory()
+    {
+        ProducerSandbox sandbox;
+        TScriptedUiService ui;
+        const auto window = StartWindow();
+        const QString a = sandbox.FilePath(QStringLiteral("a.qb"));
+        ui.QueueFile(a);
+        window->ActionFileSaveAs->trigger();
+        const QByteArray saved = fileBytes(a);
+
+        ui.Clear();
+        ui.QueueFile(sandbox.FilePath(QStringLiteral("no such folder/b.qb")));
+        window->EditFtpHost->setText(QStringLiteral("changed.example"));
+        window->ActionFileSaveAs->trigger();
+
+        QCOMPARE(ui.Calls().back().kind, Kind::Error);
+        QCOMPARE(window->FileName(), a);
+        QCOMPARE(window->windowTitle(), Title + QStringLiteral(" - ") + a);
+        QCOMPARE(window->Config().History.GetStrings(), QStringList{a});
+        QCOMPARE(fileBytes(a), saved);
+    }
+
     void openReplacesTheProjectAndHeadsTheHistory()
     {
         ProducerSandbox sandbox;
