@@ -10,9 +10,9 @@ namespace {
 
 // An entry written "kind|name|date|size|attribute": kind d (folder), f (file) or l (link, not
 // a folder); date "yyyy-MM-dd hh:mm"; fields left out take 2020-01-01 00:00, 0 and "".
-TFtpItem item(const QString &spec)
+TFtpItem item(const QString &row)
 {
-    const QStringList f = spec.split(u'|');
+    const QStringList f = row.split(u'|');
     const auto field = [&](int i, const QString &fallback) { return i < f.size() && !f[i].isEmpty() ? f[i] : fallback; };
     const QDateTime date = QDateTime::fromString(field(2, QStringLiteral("2020-01-01 00:00")),
                                                  QStringLiteral("yyyy-MM-dd hh:mm"));
@@ -20,11 +20,11 @@ TFtpItem item(const QString &spec)
                     f[0] == u'd');
 }
 
-std::vector<TFtpItem> items(const QStringList &specs)
+std::vector<TFtpItem> items(const QStringList &rows)
 {
     std::vector<TFtpItem> result;
-    for (const QString &spec : specs)
-        result.push_back(item(spec));
+    for (const QString &row : rows)
+        result.push_back(item(row));
     return result;
 }
 
