@@ -39,10 +39,50 @@ bool operator==(IniName a, IniName b) noexcept
 
 size_t qHash(IniName name, size_t seed) noexcept
 {
-    size_t h = seed;
+    uint64_t h = seed ^ 0x9E3779B97F4A7C15ULL;
     for (QChar c : name.text)
         h = h * 31 + upper(c);
-    return h;
+    // Names such as "InputItem0" .. "InputItem49999" differ only in their last characters; mixed
+    // like this they spread over the whole table instead of filling one run of it.
+    h ^= h >> 33;
+    h *= 0xFF51AFD7ED558CCDULL;
+    h ^= h >> 33;
+    h *= 0xC4CEB9FE1A85EC53ULL;
+    h ^= h >> 33;
+    return size_t(h);
+}
+
+namespace {
+
+// Sections with more lines than this keep a table of their keys.
+constexpr size_t SmallSection = 24;
+
+} // namespace
+
+qsizetype TMemIniFile::Section::find(QStringView key) const
+{
+    if (!indexed) {
+        for (size_t i = lines.size(); i-- > 0;) {
+            if (lines[i].isKey && Name{lines[i].key} == Name{key})
+                return qsizetype(i);
+        }
+        return -1;
+    }
+    return keys.value(Name{key}, -1);
+}
+
+void TMemIniFile::Section::append(Line line)
+{
+    lines.push_back(std::move(line));
+    if (lines.size() <= SmallSection)
+        return;
+    // Built in line order, so that of repeated keys the last one stands.
+    const size_t from = indexed ? lines.size() - 1 : 0;
+    indexed = true;
+    for (size_t i = from; i < lines.size(); ++i) {
+        if (lines[i].isKey)
+            keys.insert(Name{lines[i].key}, qsizetype(i));
+    }
 }
 
 TMemIniFile::TMemIniFile() = default;
@@ -100,9 +140,7 @@ void TMemIniFile::SetText(const QString &text)
             entry.key = trimmed(line.first(eq)).toString();
             entry.value = trimmed(line.sliced(eq + 1)).toString();
         }
-        current->lines.push_back(std::move(entry));
-        if (current->lines.back().isKey)
-            current->keys.insert(Name{current->lines.back().key}, qsizetype(current->lines.size() - 1));
+        current->append(std::move(entry));
     }
 }
 
@@ -129,10 +167,8 @@ const TMemIniFile::Line *TMemIniFile::findKey(const QString &section, const QStr
     if (s == FSectionIndex.cend())
         return nullptr;
     const Section &found = FSections[size_t(*s)];
-    const auto k = found.keys.constFind(Name{key});
-    if (k == found.keys.cend())
-        return nullptr;
-    return &found.lines[size_t(*k)];
+    const qsizetype line = found.find(key);
+    return line < 0 ? nullptr : &found.lines[size_t(line)];
 }
 
 QString TMemIniFile::ReadString(const QString &section, const QString &key, const QString &defaultValue) const
@@ -184,13 +220,11 @@ void TMemIniFile::WriteString(const QString &section, const QString &key, const 
         s = FSectionIndex.insert(Name{FSections.back().name}, qsizetype(FSections.size() - 1));
     }
     Section &target = FSections[size_t(*s)];
-    const auto k = target.keys.constFind(Name{key});
-    if (k != target.keys.cend()) {
-        target.lines[size_t(*k)].value = value;
-        return;
-    }
-    target.lines.push_back(Line{key, value, true});
-    target.keys.insert(Name{target.lines.back().key}, qsizetype(target.lines.size() - 1));
+    const qsizetype line = target.find(key);
+    if (line >= 0)
+        target.lines[size_t(line)].value = value;
+    else
+        target.append(Line{key, value, true});
 }
 
 void TMemIniFile::WriteInteger(const QString &section, const QString &key, int32_t value)

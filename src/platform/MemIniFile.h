@@ -72,7 +72,14 @@ private:
     struct Section {
         QString name;
         std::vector<Line> lines;
-        QHash<Name, qsizetype> keys;   // key -> its last line
+        // Key -> its last line, kept only once the section is large: a few keys are found
+        // faster, and in less memory, by looking through them.
+        QHash<Name, qsizetype> keys;
+        bool indexed = false;
+
+        // The last line holding the key, or -1.
+        qsizetype find(QStringView key) const;
+        void append(Line line);
     };
 
     const Line *findKey(const QString &section, const QString &key) const;

@@ -153,6 +153,26 @@ private slots:
         QCOMPARE(ini.GetText(), u"[S]\r\nK=1\r\nK=3\r\n\r\n"_qs);
     }
 
+    // Large sections find their keys through a table; the rules stay the same.
+    void largeSectionKeepsTheRules()
+    {
+        QString text = u"[Big]\r\n"_qs;
+        for (int i = 0; i < 40; ++i)
+            text += QStringLiteral("Key%1=%1\r\nline without equals %1\r\n").arg(i);
+        text += u"key7=last\r\n"_qs;
+        TMemIniFile ini = fromText(text);
+        QCOMPARE(ini.ReadString(QStringLiteral("BIG"), QStringLiteral("KEY7"), QString()), QStringLiteral("last"));
+        QCOMPARE(ini.ReadInteger(QStringLiteral("big"), QStringLiteral("key39"), -1), 39);
+        ini.WriteString(QStringLiteral("Big"), QStringLiteral("Key7"), QStringLiteral("new"));
+        ini.WriteString(QStringLiteral("Big"), QStringLiteral("Key40"), QStringLiteral("40"));
+        const QString written = ini.GetText();
+        QVERIFY(written.contains(u"Key7=7\r\n"_qs));
+        QVERIFY(written.endsWith(u"key7=new\r\nKey40=40\r\n\r\n"_qs));
+        QCOMPARE(ini.ReadSection(QStringLiteral("Big")).size(), 42);
+        QCOMPARE(fromText(written).ReadString(QStringLiteral("Big"), QStringLiteral("Key40"), QString()),
+                 QStringLiteral("40"));
+    }
+
     void filesRoundTripInTheirEncoding_data()
     {
         QTest::addColumn<QByteArray>("bom");
