@@ -22,7 +22,9 @@ void TFormUtils::AutoSizeListViewColumns(QTreeView *listView)
     }
     const int last = count - 1;
     const int room = listView->viewport()->width() - used;
-    if (room > header->sectionSize(last))
+    // Before its window is laid out the view's width is not yet its own: filling it then would
+    // leave the last column wider than the view.
+    if (listView->isVisible() && room > header->sectionSize(last))
         header->resizeSection(last, room);
 }
 
