@@ -1,5 +1,8 @@
 #pragma once
 
+#include "items/TInputText.h"
+#include "platform/StrToInt.h"
+
 #include <QString>
 
 class QLineEdit;
@@ -20,5 +23,34 @@ bool CheckNames(QWidget *dialog, QLineEdit *editCaption, QLineEdit *editName);
 // Makes `edit` take only digits when typed or pasted, with the input method off. Text set by
 // the program is not refused, so a stored negative number still shows.
 void MakeNumberEdit(QLineEdit *edit);
+
+} // namespace ItemDialog
+
+// The settings that the one-line and the multi-line dialog share, through the controls both
+// forms name alike (EditCaption, EditName, EditBlankValue, CheckBoxAllowHtmlTag, EditMaxLength,
+// CheckBoxRequired).
+namespace ItemDialog {
+
+template<typename Form>
+void LoadTextSettings(Form &form, const TInputText &item)
+{
+    form.EditCaption->setText(item.GetCaption());
+    form.EditName->setText(item.GetName());
+    form.EditBlankValue->setText(item.GetBlankValue());
+    form.CheckBoxAllowHtmlTag->setChecked(item.GetAllowHtmlTag());
+    form.EditMaxLength->setText(QString::number(item.GetMaxLength()));
+    form.CheckBoxRequired->setChecked(item.GetRequired());
+}
+
+template<typename Form>
+void StoreTextSettings(const Form &form, TInputText &item)
+{
+    item.SetCaption(form.EditCaption->text());
+    item.SetName(form.EditName->text());
+    item.SetBlankValue(form.EditBlankValue->text());
+    item.SetAllowHtmlTag(form.CheckBoxAllowHtmlTag->isChecked());
+    item.SetMaxLength(StrToIntDef(form.EditMaxLength->text(), 0));
+    item.SetRequired(form.CheckBoxRequired->isChecked());
+}
 
 } // namespace ItemDialog

@@ -26,24 +26,14 @@ TFormInputItemEdit::~TFormInputItemEdit() = default;
 void TFormInputItemEdit::LoadInputItem(const TInputBase &item)
 {
     const auto &edit = dynamic_cast<const TInputEdit &>(item);
-    EditCaption->setText(edit.GetCaption());
-    EditName->setText(edit.GetName());
-    EditBlankValue->setText(edit.GetBlankValue());
-    CheckBoxAllowHtmlTag->setChecked(edit.GetAllowHtmlTag());
-    EditMaxLength->setText(QString::number(edit.GetMaxLength()));
-    CheckBoxRequired->setChecked(edit.GetRequired());
+    ItemDialog::LoadTextSettings(*this, edit);
     CheckBoxNumbersOnly->setChecked(edit.FNumbersOnly);
 }
 
 std::unique_ptr<TInputEdit> TFormInputItemEdit::CreateInputItem() const
 {
     auto item = std::make_unique<TInputEdit>();
-    item->SetCaption(EditCaption->text());
-    item->SetName(EditName->text());
-    item->SetBlankValue(EditBlankValue->text());
-    item->SetAllowHtmlTag(CheckBoxAllowHtmlTag->isChecked());
-    item->SetMaxLength(StrToIntDef(EditMaxLength->text(), 0));
-    item->SetRequired(CheckBoxRequired->isChecked());
+    ItemDialog::StoreTextSettings(*this, *item);
     item->FNumbersOnly = CheckBoxNumbersOnly->isChecked();
     return item;
 }

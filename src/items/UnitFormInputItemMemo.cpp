@@ -26,24 +26,14 @@ TFormInputItemMemo::~TFormInputItemMemo() = default;
 void TFormInputItemMemo::LoadInputItem(const TInputBase &item)
 {
     const auto &memo = dynamic_cast<const TInputMemo &>(item);
-    EditCaption->setText(memo.GetCaption());
-    EditName->setText(memo.GetName());
-    EditBlankValue->setText(memo.GetBlankValue());
-    CheckBoxAllowHtmlTag->setChecked(memo.GetAllowHtmlTag());
-    EditMaxLength->setText(QString::number(memo.GetMaxLength()));
-    CheckBoxRequired->setChecked(memo.GetRequired());
+    ItemDialog::LoadTextSettings(*this, memo);
     CheckBoxConvertBr->setChecked(memo.GetConvertBr());
 }
 
 std::unique_ptr<TInputMemo> TFormInputItemMemo::CreateInputItem() const
 {
     auto item = std::make_unique<TInputMemo>();
-    item->SetCaption(EditCaption->text());
-    item->SetName(EditName->text());
-    item->SetBlankValue(EditBlankValue->text());
-    item->SetAllowHtmlTag(CheckBoxAllowHtmlTag->isChecked());
-    item->SetMaxLength(StrToIntDef(EditMaxLength->text(), 0));
-    item->SetRequired(CheckBoxRequired->isChecked());
+    ItemDialog::StoreTextSettings(*this, *item);
     item->SetConvertBr(CheckBoxConvertBr->isChecked());
     return item;
 }
