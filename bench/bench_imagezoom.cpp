@@ -5,8 +5,8 @@
 //   bench_imagezoom [--convert PATH]   (default: /usr/bin/convert, else convert on PATH)
 #include "platform/Exception.h"
 #include "platform/Picture.h"
-#include "project/TImageFileMaker.h"
-#include "project/TInputImageMaker.h"
+#include "items/TImageFileMaker.h"
+#include "items/TInputImageMaker.h"
 
 #include <QDir>
 #include <QElapsedTimer>

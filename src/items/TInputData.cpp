@@ -10,8 +10,8 @@
 #include "platform/DateTime.h"
 #include "platform/Exception.h"
 #include "platform/Picture.h"
-#include "project/TImageFileMaker.h"
-#include "project/TInputImageMaker.h"
+#include "items/TImageFileMaker.h"
+#include "items/TInputImageMaker.h"
 
 #include <QFile>
 #include <QPainter>

@@ -4,7 +4,7 @@
 #include "platform/Guard.h"
 #include "platform/Picture.h"
 #include "platform/UiService.h"
-#include "project/TImageFileMaker.h"
+#include "items/TImageFileMaker.h"
 
 #include <QFileInfo>
 #include <QKeyEvent>

@@ -8,7 +8,7 @@
 #include "preview/UnitFormHtmlPreview.h"
 #include "project/THtmlFileMaker.h"
 #include "project/THtmlTemplate.h"
-#include "project/TImageFileMaker.h"
+#include "items/TImageFileMaker.h"
 #include "project/TProject.h"
 
 #include <QStringList>

@@ -6,7 +6,7 @@
 #include "items/TInputMemo.h"
 #include "platform/DateTime.h"
 #include "platform/Exception.h"
-#include "project/TImageFileMaker.h"
+#include "items/TImageFileMaker.h"
 
 #include <QBuffer>
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "project/TImageFileMaker.h"
+#include "items/TImageFileMaker.h"
 
 #include "common/Tbase64.h"
 #include "items/TInputDataMap.h"

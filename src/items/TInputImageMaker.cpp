@@ -1,4 +1,4 @@
-#include "project/TInputImageMaker.h"
+#include "items/TInputImageMaker.h"
 
 #include <cmath>
 #include <limits>

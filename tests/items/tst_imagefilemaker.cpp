@@ -2,7 +2,7 @@
 #include "items/TInputDataMap.h"
 #include "platform/Exception.h"
 #include "platform/Picture.h"
-#include "project/TImageFileMaker.h"
+#include "items/TImageFileMaker.h"
 
 #include <QDir>
 #include <QFile>
