@@ -12,6 +12,7 @@
 #include "platform/StrToInt.h"
 #include "platform/TFormUtils.h"
 #include "platform/UiService.h"
+#include "platform/WindowBounds.h"
 #include "project/TProject.h"
 
 #include <QCloseEvent>
@@ -83,6 +84,7 @@ TFormMain::TFormMain(QWidget *owner)
 
     if (const QScreen *screen = this->screen())
         move(screen->availableGeometry().center() - rect().center());
+    FWindowBounds = new TWindowBounds(this);
 
     TUiService::Instance().SetHelpFile(TUiService::ProgramHelpFile());
     FConfig->LoadFromFile();
@@ -147,12 +149,8 @@ void TFormMain::ConnectActions()
 
 void TFormMain::OnIdle()
 {
-    if (FConfig->IsSaveWindowState) {
-        // The stored bounds are the outer ones; the window's own size leaves out its frame.
-        const QRect outer = frameGeometry();
-        move(FConfig->X, FConfig->Y);
-        resize(FConfig->Width - (outer.width() - width()), FConfig->Height - (outer.height() - height()));
-    }
+    if (FConfig->IsSaveWindowState)
+        FWindowBounds->Restore(QRect(FConfig->X, FConfig->Y, FConfig->Width, FConfig->Height));
     if (FConfig->IsOpenLastProject) {
         const QString path = FConfig->History.GetLastFile();
         if (!path.isEmpty()) {
@@ -317,7 +315,7 @@ void TFormMain::ActionOutputFtpConnectExecute()
 
 void TFormMain::SaveConfig()
 {
-    const QRect outer = FClosingBounds.value_or(frameGeometry());
+    const QRect outer = FWindowBounds->Normal();
     FConfig->X = outer.x();
     FConfig->Y = outer.y();
     FConfig->Width = outer.width();
@@ -333,14 +331,8 @@ void TFormMain::closeEvent(QCloseEvent *event)
 
 void TFormMain::FormClose()
 {
-    // The bounds stored at exit are the normal ones, never the maximised or minimised ones. The
-    // window system moves the window back later, so the bounds it will take are noted now.
-    if (isMaximized() || isMinimized()) {
-        const QRect inner = geometry();
-        const QRect outer = frameGeometry();
-        FClosingBounds = normalGeometry().marginsAdded(QMargins(inner.left() - outer.left(), inner.top() - outer.top(),
-                                                                outer.right() - inner.right(),
-                                                                outer.bottom() - inner.bottom()));
+    // The bounds stored at exit are the normal ones, never the maximised or minimised ones; the
+    // window system moves the window back only later, so they are those noted before.
+    if (isMaximized() || isMinimized())
         showNormal();
-    }
 }

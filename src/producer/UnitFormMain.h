@@ -3,11 +3,9 @@
 #include "ui_UnitFormMain.h"
 
 #include <QMainWindow>
-#include <QRect>
 #include <QString>
 
 #include <memory>
-#include <optional>
 
 class QMenu;
 class QTreeWidget;
@@ -15,6 +13,7 @@ class TFrameInputItemList;
 class TItemListBase;
 class TProducerConfig;
 class TProject;
+class TWindowBounds;
 
 // The designer's main window: one project at a time, edited on the item, template and FTP pages,
 // filled in and previewed on the input page, and written to its project file only by Save or
@@ -116,7 +115,6 @@ private:
     std::unique_ptr<TProject> FProject;
     std::unique_ptr<TProducerConfig> FConfig;
     QString FFileName;
-    // The normal outer bounds of a window closed while maximised or minimised.
-    std::optional<QRect> FClosingBounds;
+    TWindowBounds *FWindowBounds = nullptr;   // a child of the window
     TFrameInputItemList *FFrameInputItemList = nullptr;   // a child of ScrollBoxItems
 };

@@ -8,6 +8,7 @@
 #include "platform/Guard.h"
 #include "platform/IdleHandler.h"
 #include "platform/UiService.h"
+#include "platform/WindowBounds.h"
 #include "preview/UnitFormMainInputPreview.h"
 #include "project/TProject.h"
 #include "writer/UnitFormWriterSelectProject.h"
@@ -20,14 +21,6 @@
 namespace {
 
 const QString CaptionSeparator = QStringLiteral(" - ");
-
-// Places the window so that its outer bounds, frame included, are `bounds`.
-void setOuterBounds(QWidget &window, const QRect &bounds)
-{
-    const QSize frameExtra = window.frameGeometry().size() - window.geometry().size();
-    window.move(bounds.topLeft());
-    window.resize(bounds.size() - frameExtra);
-}
 
 } // namespace
 
@@ -43,6 +36,7 @@ TFormWriterMain::TFormWriterMain(QWidget *owner)
     ConnectGuarded(ActionHelpHelp, &QAction::triggered, this, [this] { ActionHelpHelpExecute(); });
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
+    FWindowBounds = new TWindowBounds(this);
 
     FProject = std::make_unique<TProject>();
     FConfig = std::make_unique<TWriterConfig>();
@@ -70,7 +64,7 @@ TFormWriterMain::~TFormWriterMain()
 void TFormWriterMain::OnIdle()
 {
     if (FConfig->IsSaveWindowState)
-        setOuterBounds(*this, QRect(FConfig->X, FConfig->Y, FConfig->Width, FConfig->Height));
+        FWindowBounds->Restore(QRect(FConfig->X, FConfig->Y, FConfig->Width, FConfig->Height));
     const QString lastFile = FConfig->IsOpenLastProject ? FConfig->History.GetLastFile() : QString();
     if (!lastFile.isEmpty())
         OpenProject(lastFile);
@@ -100,7 +94,7 @@ void TFormWriterMain::OpenProject(const QString &path)
 void TFormWriterMain::SaveConfig()
 {
     // Whatever the window shows now, the maximised bounds of a maximised window included.
-    const QRect bounds = frameGeometry();
+    const QRect bounds = FWindowBounds->Current();
     FConfig->X = bounds.x();
     FConfig->Y = bounds.y();
     FConfig->Width = bounds.width();

@@ -8,6 +8,7 @@
 
 class TFrameInputItemList;
 class TProject;
+class TWindowBounds;
 class TWriterConfig;
 
 // The writer's main window: the end user opens a project, fills in one frame per input item
@@ -53,4 +54,5 @@ private:
     std::unique_ptr<TProject> FProject;
     std::unique_ptr<TWriterConfig> FConfig;
     TFrameInputItemList *FFrameInputItemList = nullptr;
+    TWindowBounds *FWindowBounds = nullptr;   // a child of the window
 };

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QObject>
+#include <QRect>
+
+#include <optional>
+
+class QWidget;
+
+// The outer bounds of a top-level window, frame included, as a main window keeps them in its
+// settings. A window manager frames a window only once it is mapped, and forgets the frame
+// once it is unmapped: bounds are therefore applied when the window is on screen and noted
+// while it is, so that what is stored at exit is what was restored at start, to the pixel.
+class TWindowBounds : public QObject
+{
+public:
+    // Watches `window` (a top-level widget) and goes with it.
+    explicit TWindowBounds(QWidget *window);
+
+    // The outer bounds now, the maximised ones for a maximised window; for a window no longer
+    // on screen, those it had when it was last.
+    QRect Current() const;
+    // The outer bounds of the normal state: the current ones, or for a maximised or minimised
+    // window those it had before.
+    QRect Normal() const;
+    // Gives the window the outer bounds `bounds`, at once when it is on screen, else as soon as
+    // it is (after the window manager has framed it). A window whose top edge, where its title
+    // bar is, no screen shows comes back onto the nearest screen, keeping its size.
+    void Restore(const QRect &bounds);
+
+    // `bounds` moved onto the nearest screen when no screen shows its top edge; else unchanged.
+    static QRect OnScreen(const QRect &bounds);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    bool onScreen() const;
+    QRect live() const;
+    void note();
+    void apply(const QRect &bounds);
+
+    QWidget *FWindow;
+    QRect FLast;
+    QRect FNormal;
+    std::optional<QRect> FPending;
+};

@@ -1,0 +1,167 @@
+// Window bounds kept across starts of both programs, on an X server with a window manager that
+// frames the windows: the settings file is the real one, read at start and written at exit.
+
+#include "common/ScopedEnv.h"
+#include "common/Tconfig.h"
+#include "producer/UnitFormMain.h"
+#include "project/TProject.h"
+#include "support/ScriptedUiService.h"
+#include "support/TestDesktop.h"
+#include "writer/UnitFormWriterMain.h"
+
+#include <QDir>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QWindow>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+enum class Program { Producer, Writer };
+enum class Exit { Normal, Maximised };
+
+std::unique_ptr<QMainWindow> makeWindow(Program program)
+{
+    if (program == Program::Producer)
+        return std::make_unique<TFormMain>();
+    return std::make_unique<TFormWriterMain>();
+}
+
+// The outer bounds as the X server has them now: the window and the frame the window manager
+// put around it.
+QRect outerBounds(const QWidget &window)
+{
+    return window.windowHandle()->frameGeometry();
+}
+
+QRect storedBounds()
+{
+    TConfig config;
+    config.LoadFromFile();
+    return config.IsSaveWindowState ? QRect(config.X, config.Y, config.Width, config.Height) : QRect();
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Program)
+Q_DECLARE_METATYPE(Exit)
+
+class TestWindowBounds : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir FSandbox;
+    ScopedEnv FEnv;
+    QString FProject;
+
+    // The settings a start finds: the bounds to restore, and for the writer the last project
+    // to reopen, so that it starts without its chooser.
+    void writeSettings(const QRect &bounds)
+    {
+        TConfig config;
+        config.IsSaveWindowState = true;
+        config.X = bounds.x();
+        config.Y = bounds.y();
+        config.Width = bounds.width();
+        config.Height = bounds.height();
+        config.IsOpenLastProject = true;
+        config.History.Add(FProject);
+        config.SaveToFile();
+    }
+
+    // One start of the program: the window comes up with the restored bounds `expected`, ends
+    // as `exit` says, and the settings file then holds what it stored.
+    static QRect startAndExit(Program program, const QRect &expected, Exit exit)
+    {
+        auto window = makeWindow(program);
+        window->show();
+        // The window manager frames the window only after it is mapped.
+        const bool restored = QTest::qWaitFor([&] { return outerBounds(*window) == expected; }, 10000);
+        if (!restored) {
+            qWarning() << "restored" << outerBounds(*window) << "expected" << expected;
+            return {};
+        }
+        if (window->windowHandle()->frameMargins().top() <= 0) {
+            qWarning("the window manager put no frame around the window");
+            return {};
+        }
+        if (exit == Exit::Maximised) {
+            window->showMaximized();
+            const QRect screen = window->screen()->availableGeometry();
+            if (!QTest::qWaitFor([&] { return window->isMaximized() && outerBounds(*window) == screen; }, 10000)) {
+                qWarning() << "maximised" << outerBounds(*window) << "screen" << screen;
+                return {};
+            }
+        }
+        window->close();
+        window.reset();
+        return storedBounds();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(FSandbox.isValid());
+        FEnv.Set("HOME", QFile::encodeName(FSandbox.path()));
+        FEnv.Set("XDG_CONFIG_HOME", QFile::encodeName(FSandbox.filePath(QStringLiteral("config"))));
+        FProject = FSandbox.filePath(QStringLiteral("empty.QB"));
+        TProject().SaveToFile(FProject);
+    }
+
+    void cleanup()
+    {
+        QDir(FSandbox.filePath(QStringLiteral("config"))).removeRecursively();
+    }
+
+    // Each start shows the window where the last one left it, and stores what it restored. A
+    // window closed while maximised: the producer stores its normal bounds, the writer its
+    // maximised ones, which the next start shows as a normal window. A position that no screen
+    // shows comes back onto the screen.
+    void roundTrip_data()
+    {
+        QTest::addColumn<Program>("program");
+        QTest::addColumn<Exit>("firstExit");
+        QTest::addColumn<QRect>("stored");
+        QTest::addColumn<QRect>("restored");   // empty: where stored
+
+        const QRect bounds(99, 60, 602, 475);
+        QTest::newRow("producer") << Program::Producer << Exit::Normal << bounds << QRect();
+        QTest::newRow("writer") << Program::Writer << Exit::Normal << bounds << QRect();
+        QTest::newRow("producer, maximised") << Program::Producer << Exit::Maximised << bounds << QRect();
+        QTest::newRow("writer, maximised") << Program::Writer << Exit::Maximised << bounds << QRect();
+        QTest::newRow("producer, off the screen at the bottom right")
+            << Program::Producer << Exit::Normal << QRect(3000, 2500, 602, 475) << QRect(998, 725, 602, 475);
+        QTest::newRow("writer, title bar above the screen")
+            << Program::Writer << Exit::Normal << QRect(99, -20, 602, 475) << QRect(99, 0, 602, 475);
+    }
+
+    void roundTrip()
+    {
+        QFETCH(Program, program);
+        QFETCH(Exit, firstExit);
+        QFETCH(QRect, stored);
+        QFETCH(QRect, restored);
+        TScriptedUiService ui;
+        const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+        QCOMPARE(screen.size(), QSize(1600, 1200));
+
+        writeSettings(stored);
+        QRect expected = restored.isEmpty() ? stored : restored;
+        for (int start = 0; start < 3; ++start) {
+            const Exit exit = start == 0 ? firstExit : Exit::Normal;
+            const QRect atExit = startAndExit(program, expected, exit);
+            QVERIFY2(!atExit.isNull(), qPrintable(QStringLiteral("start %1").arg(start + 1)));
+            if (exit == Exit::Maximised && program == Program::Writer)
+                expected = screen;
+            QCOMPARE(atExit, expected);
+        }
+        QVERIFY(ui.Calls().empty());
+    }
+};
+
+SITEWICK_DESKTOP_TEST_MAIN(TestWindowBounds)
+#include "tst_windowbounds.moc"
