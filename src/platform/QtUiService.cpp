@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QDesktopServices>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QInputDialog>
@@ -16,6 +17,7 @@ namespace {
 // The titles the message boxes of Japanese Windows carry for these types.
 const QString WarningTitle = QStringLiteral("警告");
 const QString ConfirmationTitle = QStringLiteral("確認");
+const QString MsgHelpNotInstalled = QStringLiteral("ヘルプファイルがインストールされていません。\n探した場所: %1");
 
 QWidget *ownerOr(QWidget *parent)
 {
@@ -117,6 +119,10 @@ void TQtUiService::ShowHelp(int helpContext)
 {
     // The desktop's viewer cannot be told a topic: the context number goes no further.
     Q_UNUSED(helpContext);
-    if (!HelpFile().isEmpty() && QFileInfo(HelpFile()).isFile())
-        QDesktopServices::openUrl(QUrl::fromLocalFile(HelpFile()));
+    // Forms shown before a main window named the help file belong to this program all the same.
+    const QString path = HelpFile().isEmpty() ? ProgramHelpFile() : HelpFile();
+    if (QFileInfo(path).isFile())
+        QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    else
+        ShowWarning(MsgHelpNotInstalled.arg(QDir::toNativeSeparators(path)));
 }

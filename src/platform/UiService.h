@@ -46,8 +46,8 @@ public:
     // (also when empty); false on cancel, with `value` unchanged.
     virtual bool InputQuery(const QString &caption, const QString &prompt, QString &value,
                             QWidget *parent = nullptr) = 0;
-    // Opens the help file at the context number (0: its contents) when the file exists;
-    // does nothing otherwise.
+    // Opens the help file at the context number (0: its contents) when the file exists; says
+    // otherwise that it is not installed, and where it was looked for.
     virtual void ShowHelp(int helpContext) = 0;
 
     // The warning box with the single button OK.

@@ -315,19 +315,46 @@ private slots:
         QCOMPARE(TUiService::HelpFileOf(program), help);
     }
 
-    void helpOpensAnExistingFileOnly()
+    // Without a help file the user is told so, with the path where it is looked for; nothing
+    // is handed to the desktop.
+    void helpFileMissing_data()
+    {
+        QTest::addColumn<QString>("helpFile");
+        QTest::addColumn<QString>("lookedFor");
+
+        const QString missing = QDir::temp().filePath(QStringLiteral("no such folder/producer.CHM"));
+        QTest::newRow("named, not there") << missing << missing;
+        QTest::newRow("none named: the program's") << QString() << TUiService::ProgramHelpFile();
+    }
+
+    void helpFileMissing()
+    {
+        QFETCH(QString, helpFile);
+        QFETCH(QString, lookedFor);
+        UrlRecorder desktop;
+        QDesktopServices::setUrlHandler(QStringLiteral("file"), &desktop, "open");
+        TQtUiService ui;
+        ui.SetHelpFile(helpFile);
+        SeenBox seen;
+        answerBox(seen, QMessageBox::Ok);
+        ui.ShowHelp(11);
+        QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+
+        QCOMPARE(seen.text, QStringLiteral("ヘルプファイルがインストールされていません。\n探した場所: ") + lookedFor);
+        QCOMPARE(seen.title, QStringLiteral("警告"));
+        QCOMPARE(seen.icon, QMessageBox::Warning);
+        QCOMPARE(seen.format, Qt::PlainText);
+        QVERIFY(desktop.opened.isEmpty());
+    }
+
+    void helpOpensAnExistingFile()
     {
         QTemporaryDir folder;
         QVERIFY(folder.isValid());
         UrlRecorder desktop;
         QDesktopServices::setUrlHandler(QStringLiteral("file"), &desktop, "open");
         TQtUiService ui;
-
-        ui.ShowHelp(11);   // no help file set
         ui.SetHelpFile(QDir(folder.path()).filePath(QStringLiteral("producer.CHM")));
-        ui.ShowHelp(0);    // set, but not there
-        QVERIFY(desktop.opened.isEmpty());
-
         QFile help(ui.HelpFile());
         QVERIFY(help.open(QIODevice::WriteOnly));
         help.close();
