@@ -1,12 +1,14 @@
 #include "common/UnitFormConfigGenera.h"
 
 #include "common/Tconfig.h"
+#include "platform/TFormUtils.h"
 
 TFormConfigGenera::TFormConfigGenera(QWidget *owner)
     : QDialog(owner)
 {
     setupUi(this);
     connect(BitBtn1, &QPushButton::clicked, this, &TFormConfigGenera::BitBtn1Click);
+    TFormUtils::ApplyDesignSizes(this);
 }
 
 TFormConfigGenera::~TFormConfigGenera() = default;

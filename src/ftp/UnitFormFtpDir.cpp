@@ -90,6 +90,7 @@ TFormFtpDir::TFormFtpDir(QWidget *owner)
         if (FPendingResult)
             QDialog::done(*std::exchange(FPendingResult, std::nullopt));
     });
+    TFormUtils::ApplyDesignSizes(this);
 }
 
 TFormFtpDir::~TFormFtpDir() = default;

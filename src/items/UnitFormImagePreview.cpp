@@ -3,6 +3,7 @@
 #include "common/Tcursorhourglass.h"
 #include "platform/Guard.h"
 #include "platform/Picture.h"
+#include "platform/TFormUtils.h"
 #include "platform/UiService.h"
 #include "items/TImageFileMaker.h"
 
@@ -36,6 +37,7 @@ TFormImagePreview::TFormImagePreview(QWidget *owner)
     ConnectGuarded(ActionShowWindowSize, &QAction::triggered, this, [this] { ActionShowWindowSizeExecute(); });
     ConnectGuarded(ActionSaveToFile, &QAction::triggered, this, [this] { ActionSaveToFileExecute(); });
     ActionShowRealSizeExecute();
+    TFormUtils::ApplyDesignSizes(this);
 }
 
 TFormImagePreview::~TFormImagePreview() = default;

@@ -38,6 +38,7 @@ TFormInputItemCombobox::TFormInputItemCombobox(QWidget *owner)
     ConnectGuarded(ListViewItems, &QTreeWidget::doubleClicked, this, [this] { ActionItemUpdateExecute(); });
     ConnectGuarded(BtnOk, &QPushButton::clicked, this, [this] { BtnOkClick(); });
     ConnectGuarded(BtnHelp, &QPushButton::clicked, this, [] { TUiService::Instance().ShowHelp(HelpContext); });
+    TFormUtils::ApplyDesignSizes(this);
 }
 
 TFormInputItemCombobox::~TFormInputItemCombobox() = default;

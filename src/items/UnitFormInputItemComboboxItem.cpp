@@ -1,6 +1,7 @@
 #include "items/UnitFormInputItemComboboxItem.h"
 
 #include "platform/Guard.h"
+#include "platform/TFormUtils.h"
 #include "platform/UiService.h"
 
 namespace {
@@ -14,6 +15,7 @@ TFormInputItemComboboxItem::TFormInputItemComboboxItem(QWidget *owner)
 {
     setupUi(this);
     ConnectGuarded(BtnHelp, &QPushButton::clicked, this, [] { TUiService::Instance().ShowHelp(HelpContext); });
+    TFormUtils::ApplyDesignSizes(this);
 }
 
 TFormInputItemComboboxItem::~TFormInputItemComboboxItem() = default;

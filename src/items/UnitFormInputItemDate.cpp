@@ -2,6 +2,7 @@
 
 #include "items/ItemDialogSupport.h"
 #include "platform/Guard.h"
+#include "platform/TFormUtils.h"
 #include "platform/UiService.h"
 
 namespace {
@@ -19,6 +20,7 @@ TFormInputItemDate::TFormInputItemDate(QWidget *owner)
     ComboBoxKind->setCurrentIndex(0);
     ConnectGuarded(BtnOk, &QPushButton::clicked, this, [this] { BtnOkClick(); });
     ConnectGuarded(BtnHelp, &QPushButton::clicked, this, [] { TUiService::Instance().ShowHelp(HelpContext); });
+    TFormUtils::ApplyDesignSizes(this);
 }
 
 TFormInputItemDate::~TFormInputItemDate() = default;

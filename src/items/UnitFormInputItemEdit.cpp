@@ -3,6 +3,7 @@
 #include "items/ItemDialogSupport.h"
 #include "platform/Guard.h"
 #include "platform/StrToInt.h"
+#include "platform/TFormUtils.h"
 #include "platform/UiService.h"
 
 namespace {
@@ -19,6 +20,7 @@ TFormInputItemEdit::TFormInputItemEdit(QWidget *owner)
     PageControlOption->setCurrentWidget(TabSheetMemoData);
     ConnectGuarded(BtnOk, &QPushButton::clicked, this, [this] { BtnOkClick(); });
     ConnectGuarded(BtnHelp, &QPushButton::clicked, this, [] { TUiService::Instance().ShowHelp(HelpContext); });
+    TFormUtils::ApplyDesignSizes(this);
 }
 
 TFormInputItemEdit::~TFormInputItemEdit() = default;

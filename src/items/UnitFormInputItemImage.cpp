@@ -3,6 +3,7 @@
 #include "items/ItemDialogSupport.h"
 #include "platform/Guard.h"
 #include "platform/StrToInt.h"
+#include "platform/TFormUtils.h"
 #include "platform/UiService.h"
 
 namespace {
@@ -30,6 +31,7 @@ TFormInputItemImage::TFormInputItemImage(QWidget *owner)
     ConnectGuarded(CheckBoxZoomOutImage, &QCheckBox::toggled, this, [this] { CheckBoxZoomOutImageClick(); });
     ConnectGuarded(BtnOk, &QPushButton::clicked, this, [this] { BtnOkClick(); });
     ConnectGuarded(BtnHelp, &QPushButton::clicked, this, [] { TUiService::Instance().ShowHelp(HelpContext); });
+    TFormUtils::ApplyDesignSizes(this);
 }
 
 TFormInputItemImage::~TFormInputItemImage() = default;

@@ -2,7 +2,57 @@
 
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QLayout>
 #include <QTreeView>
+
+namespace {
+
+// One dimension of fitDesignSize: the explicit minimum and maximum given what is needed.
+void fitDesignExtent(int &minimum, int &maximum, int needed)
+{
+    if (needed <= 0)
+        return;
+    const bool fixed = minimum == maximum;
+    if (minimum > 0)
+        minimum = qMax(minimum, needed);
+    if (fixed)
+        maximum = minimum;
+    else
+        maximum = qMax(maximum, needed);
+}
+
+void fitDesignSize(QWidget *widget)
+{
+    // Layouts keep what they measured, and so do the panels' layouts of their controls: before
+    // the form is shown nothing tells them that a control inside has grown.
+    if (widget->layout())
+        widget->layout()->invalidate();
+    widget->updateGeometry();
+    // Sizes set by Qt for the parts of its own controls are its business.
+    if (widget->objectName().startsWith(QLatin1String("qt_")))
+        return;
+    QSize minimum = widget->minimumSize();
+    QSize maximum = widget->maximumSize();
+    if (minimum.isNull() && maximum == QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX))
+        return;
+    const QSize needed = widget->minimumSizeHint();
+    fitDesignExtent(minimum.rwidth(), maximum.rwidth(), needed.width());
+    fitDesignExtent(minimum.rheight(), maximum.rheight(), needed.height());
+    widget->setMinimumSize(minimum);
+    widget->setMaximumSize(maximum);
+}
+
+} // namespace
+
+void TFormUtils::ApplyDesignSizes(QWidget *form)
+{
+    form->ensurePolished();
+    // Controls before the panels that hold them, so that each layout measures grown controls.
+    const QList<QWidget *> widgets = form->findChildren<QWidget *>();
+    for (auto widget = widgets.crbegin(); widget != widgets.crend(); ++widget)
+        fitDesignSize(*widget);
+    fitDesignSize(form);
+}
 
 void TFormUtils::AutoSizeListViewColumns(QTreeView *listView)
 {

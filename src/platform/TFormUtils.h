@@ -1,12 +1,21 @@
 #pragma once
 
 class QTreeView;
+class QWidget;
 
-// Helpers for the list views of the forms: a QTreeWidget (or any QTreeView) whose top-level
-// rows are the list's entries and whose columns are the report columns.
+// Helpers for the forms: their sizes, and their list views (a QTreeWidget, or any QTreeView,
+// whose top-level rows are the list's entries and whose columns are the report columns).
 class TFormUtils
 {
 public:
+    // The sizes a form file gives are design sizes, measured in the font the forms were drawn
+    // in; at the desktop's font (a Japanese one, a larger scale) a control may need more. Each
+    // explicit minimum of the form and its controls becomes at least what the control needs, a
+    // fixed size stays fixed at that size and a maximum below the need is lifted: the form
+    // starts at its design size, or larger where its layout needs more, and nothing in it is
+    // squeezed or cut. Call it once the form's texts are set, at the end of its constructor.
+    static void ApplyDesignSizes(QWidget *form);
+
     // Fits every column, in order, to the wider of its header and its widest entry, measuring
     // every row; the last column also fills the width left in the view. A view without columns
     // is not changed. The widths stay as set when the view is resized later.

@@ -104,6 +104,7 @@ TFormHtmlPreview::TFormHtmlPreview(QWidget *owner)
     ConnectGuarded(PageControlMain, &QTabWidget::currentChanged, this, [this](int index) { PageControlMainChange(index); });
 
     PageControlMain->setCurrentIndex(0);
+    TFormUtils::ApplyDesignSizes(this);
 }
 
 TFormHtmlPreview::~TFormHtmlPreview() = default;

@@ -96,6 +96,7 @@ TFormMain::TFormMain(QWidget *owner)
     ActionFileNewExecute();
     // Last, so that the first idle moment finds the window complete.
     InstallOneShotIdleHandler(this, [this] { OnIdle(); });
+    TFormUtils::ApplyDesignSizes(this);
 }
 
 TFormMain::~TFormMain()

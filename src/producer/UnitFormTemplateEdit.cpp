@@ -1,6 +1,7 @@
 #include "producer/UnitFormTemplateEdit.h"
 
 #include "platform/Guard.h"
+#include "platform/TFormUtils.h"
 #include "platform/UiService.h"
 #include "project/THtmlTemplate.h"
 
@@ -20,6 +21,7 @@ TFormTemplateEdit::TFormTemplateEdit(QWidget *owner)
     setupUi(this);
     ConnectGuarded(BtnOk, &QPushButton::clicked, this, [this] { BtnOkClick(); });
     ConnectGuarded(BtnHelp, &QPushButton::clicked, this, [this] { BtnHelpClick(); });
+    TFormUtils::ApplyDesignSizes(this);
 }
 
 TFormTemplateEdit::~TFormTemplateEdit() = default;

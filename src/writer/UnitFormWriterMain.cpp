@@ -7,6 +7,7 @@
 #include "platform/ActionButton.h"
 #include "platform/Guard.h"
 #include "platform/IdleHandler.h"
+#include "platform/TFormUtils.h"
 #include "platform/UiService.h"
 #include "platform/WindowBounds.h"
 #include "preview/UnitFormMainInputPreview.h"
@@ -50,6 +51,7 @@ TFormWriterMain::TFormWriterMain(QWidget *owner)
 
     // Read last, so that nothing above can overwrite what the user's settings say.
     FConfig->LoadFromFile();
+    TFormUtils::ApplyDesignSizes(this);
 }
 
 TFormWriterMain::~TFormWriterMain()

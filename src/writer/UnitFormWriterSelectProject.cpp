@@ -2,6 +2,7 @@
 
 #include "common/Tconfig.h"
 #include "platform/Guard.h"
+#include "platform/TFormUtils.h"
 #include "platform/UiService.h"
 
 #include <QFileInfo>
@@ -38,6 +39,7 @@ TFormWriterSelectProject::TFormWriterSelectProject(QWidget *owner)
     ConnectGuarded(ListBoxProject, &QListWidget::itemClicked, this, [this] { ListBoxProjectClick(); });
     ConnectGuarded(ListBoxProject, &QListWidget::currentRowChanged, this, [this] { ListBoxProjectClick(); });
     ConnectGuarded(BtnOk, &QPushButton::clicked, this, [this] { BtnOkClick(); });
+    TFormUtils::ApplyDesignSizes(this);
 }
 
 TFormWriterSelectProject::~TFormWriterSelectProject() = default;

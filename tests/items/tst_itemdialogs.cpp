@@ -156,7 +156,9 @@ private slots:
         ItemDialog d = makeDialog(inputType);
 
         QCOMPARE(d.dialog->windowTitle(), title);
-        QCOMPARE(d.dialog->size(), QSize(428, 356));
+        // The design size, or larger where the layout needs more; the user cannot resize it.
+        QCOMPARE(d.dialog->size(), QSize(428, 356).expandedTo(d.dialog->minimumSizeHint()));
+        QCOMPARE(d.dialog->minimumSize(), d.dialog->maximumSize());
         QCOMPARE(d.pages->currentIndex(), 0);
         QCOMPARE(d.pages->tabText(0), u"データ変換"_qs);
         for (QLineEdit *edit : d.dialog->findChildren<QLineEdit *>()) {

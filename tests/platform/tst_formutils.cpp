@@ -1,8 +1,10 @@
 #include "platform/TFormUtils.h"
 
 #include <QHeaderView>
+#include <QPushButton>
 #include <QTest>
 #include <QTreeWidget>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -23,6 +25,10 @@ void fill(QTreeWidget &list, const QStringList &headers, const QList<QStringList
         list.addTopLevelItem(new QTreeWidgetItem(row));
 }
 
+// Stands for "what the control needs" in the tables below.
+const QSize Need(-1, -1);
+const QSize NoMaximum(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+
 int textWidth(const QTreeWidget &list, const QString &text)
 {
     return list.fontMetrics().horizontalAdvance(text);
@@ -35,6 +41,79 @@ class TestFormUtils : public QObject
     Q_OBJECT
 
 private slots:
+    // Design sizes of controls become at least what the control needs at the form's font.
+    void designSizesOfControls_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QSize>("minimum");
+        QTest::addColumn<QSize>("maximum");
+        QTest::addColumn<QSize>("fittedMinimum");
+        QTest::addColumn<QSize>("fittedMaximum");
+
+        QTest::newRow("fixed, larger than needed") << "BtnOk" << QSize(300, 90) << QSize(300, 90) << QSize(300, 90)
+                                                   << QSize(300, 90);
+        QTest::newRow("fixed, too small: fixed at the need") << "BtnOk" << QSize(10, 8) << QSize(10, 8) << Need << Need;
+        QTest::newRow("minimum too small: raised") << "BtnOk" << QSize(10, 8) << NoMaximum << Need << NoMaximum;
+        QTest::newRow("maximum too small: lifted") << "BtnOk" << QSize(0, 0) << QSize(10, 8) << QSize(0, 0) << Need;
+        QTest::newRow("no design size") << "BtnOk" << QSize(0, 0) << NoMaximum << QSize(0, 0) << NoMaximum;
+        QTest::newRow("a part of a Qt control") << "qt_part" << QSize(10, 8) << QSize(10, 8) << QSize(10, 8)
+                                                << QSize(10, 8);
+    }
+
+    void designSizesOfControls()
+    {
+        QFETCH(QString, name);
+        QFETCH(QSize, minimum);
+        QFETCH(QSize, maximum);
+        QFETCH(QSize, fittedMinimum);
+        QFETCH(QSize, fittedMaximum);
+        QWidget form;
+        form.setFont(QFont(form.font().family(), 16));
+        auto *button = new QPushButton(QStringLiteral("キャンセル"), &form);
+        button->setObjectName(name);
+        (new QVBoxLayout(&form))->addWidget(button);
+        button->setMinimumSize(minimum);
+        button->setMaximumSize(maximum);
+
+        TFormUtils::ApplyDesignSizes(&form);
+
+        const QSize need = QPushButton(QStringLiteral("キャンセル"), &form).minimumSizeHint();
+        QCOMPARE(button->minimumSize(), fittedMinimum == Need ? need : fittedMinimum);
+        QCOMPARE(button->maximumSize(), fittedMaximum == Need ? need : fittedMaximum);
+    }
+
+    // A fixed form keeps its design size where that is enough and grows, still fixed, where its
+    // layout needs more; a resizable one is left to its layout.
+    void designSizeOfTheForm_data()
+    {
+        QTest::addColumn<QSize>("design");
+        QTest::addColumn<bool>("fixed");
+
+        QTest::newRow("fixed, large enough") << QSize(400, 300) << true;
+        QTest::newRow("fixed, too small") << QSize(40, 10) << true;
+        QTest::newRow("resizable") << QSize(40, 10) << false;
+    }
+
+    void designSizeOfTheForm()
+    {
+        QFETCH(QSize, design);
+        QFETCH(bool, fixed);
+        QWidget form;
+        auto *layout = new QVBoxLayout(&form);
+        for (const char *text : {"項目名", "タグ名", "キャンセル"})
+            layout->addWidget(new QPushButton(QString::fromUtf8(text)));
+        form.resize(design);
+        if (fixed)
+            form.setFixedSize(design);
+
+        TFormUtils::ApplyDesignSizes(&form);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+
+        QCOMPARE(form.size(), design.expandedTo(form.layout()->totalMinimumSize()));
+        QCOMPARE(form.minimumSize() == form.maximumSize(), fixed);
+    }
+
     void columnsFitHeaderAndContents()
     {
         ListView list;
