@@ -23,37 +23,9 @@ bool isNormal(const QWidget *window)
     return !(window->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen));
 }
 
-} // namespace
-
-TWindowBounds::TWindowBounds(QWidget *window)
-    : QObject(window), FWindow(window)
-{
-    FWindow->installEventFilter(this);
-}
-
-QRect TWindowBounds::Current() const
-{
-    return onScreen() ? live() : FLast;
-}
-
-QRect TWindowBounds::Normal() const
-{
-    return onScreen() && isNormal(FWindow) ? live() : FNormal;
-}
-
-void TWindowBounds::Restore(const QRect &bounds)
-{
-    const QRect target = OnScreen(bounds);
-    if (onScreen()) {
-        apply(target);
-        return;
-    }
-    FPending = target;
-    FWindow->winId();   // makes the native window that will report its exposure
-    FWindow->windowHandle()->installEventFilter(this);
-}
-
-QRect TWindowBounds::OnScreen(const QRect &bounds)
+// `bounds` moved onto the nearest screen when no screen shows its top edge, where the title
+// bar is; else unchanged.
+QRect ontoAScreen(const QRect &bounds)
 {
     const QList<QScreen *> screens = QGuiApplication::screens();
     if (screens.isEmpty())
@@ -80,6 +52,41 @@ QRect TWindowBounds::OnScreen(const QRect &bounds)
     return moved;
 }
 
+} // namespace
+
+TWindowBounds::TWindowBounds(QWidget *window)
+    : QObject(window), FWindow(window)
+{
+    FWindow->installEventFilter(this);
+}
+
+QRect TWindowBounds::Current() const
+{
+    if (isOnScreen())
+        return live();
+    // A window never on screen has the bounds it was given.
+    return FLast.isNull() ? FWindow->frameGeometry() : FLast;
+}
+
+QRect TWindowBounds::Normal() const
+{
+    if (isOnScreen() && isNormal(FWindow))
+        return live();
+    return FNormal.isNull() ? FWindow->normalGeometry() : FNormal;   // as above
+}
+
+void TWindowBounds::Restore(const QRect &bounds)
+{
+    const QRect target = ontoAScreen(bounds);
+    if (isOnScreen()) {
+        apply(target);
+        return;
+    }
+    FPending = target;
+    FWindow->winId();   // makes the native window that will report its exposure
+    FWindow->windowHandle()->installEventFilter(this);
+}
+
 bool TWindowBounds::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == FWindow) {
@@ -92,14 +99,14 @@ bool TWindowBounds::eventFilter(QObject *watched, QEvent *event)
         default:
             break;
         }
-    } else if (event->type() == QEvent::Expose && FPending && onScreen()) {
+    } else if (event->type() == QEvent::Expose && FPending && isOnScreen()) {
         watched->removeEventFilter(this);
         apply(*std::exchange(FPending, std::nullopt));
     }
     return false;
 }
 
-bool TWindowBounds::onScreen() const
+bool TWindowBounds::isOnScreen() const
 {
     const QWindow *handle = FWindow->windowHandle();
     return FWindow->isVisible() && handle && handle->isExposed();
@@ -112,7 +119,7 @@ QRect TWindowBounds::live() const
 
 void TWindowBounds::note()
 {
-    if (!onScreen())
+    if (!isOnScreen())
         return;
     FLast = live();
     if (isNormal(FWindow))

@@ -18,7 +18,7 @@ public:
     explicit TWindowBounds(QWidget *window);
 
     // The outer bounds now, the maximised ones for a maximised window; for a window no longer
-    // on screen, those it had when it was last.
+    // on screen, those it had when it was last (for one never on screen, those it was given).
     QRect Current() const;
     // The outer bounds of the normal state: the current ones, or for a maximised or minimised
     // window those it had before.
@@ -28,14 +28,11 @@ public:
     // bar is, no screen shows comes back onto the nearest screen, keeping its size.
     void Restore(const QRect &bounds);
 
-    // `bounds` moved onto the nearest screen when no screen shows its top edge; else unchanged.
-    static QRect OnScreen(const QRect &bounds);
-
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    bool onScreen() const;
+    bool isOnScreen() const;
     QRect live() const;
     void note();
     void apply(const QRect &bounds);

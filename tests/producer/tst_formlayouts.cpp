@@ -184,8 +184,9 @@ private slots:
         const std::unique_ptr<QWidget> form = make();
         form->show();
         QVERIFY(QTest::qWaitForWindowExposed(form.get()));
-        // Start-up work that runs once the form is on screen (reopening the project).
-        QTest::qWait(50);
+        // The main windows reopen the project once they are on screen.
+        if (qobject_cast<QMainWindow *>(form.get()))
+            QTRY_VERIFY(form->windowTitle().endsWith(QStringLiteral("site.QB")));
 
         // At a fractional scale Qt has the window manager size windows in steps of whole device
         // pixels per logical pixel (2 at 1.5), so a resizable form may come up a pixel short.
