@@ -103,9 +103,13 @@ QString TConfig::GetIniFileName() const
 
 void TConfig::SaveToIni(TMemIniFile &ini) const
 {
-    ini.WriteString(SectionHistory, QStringLiteral("Count"), QString::number(History.Count()));
-    for (int32_t i = 0; i < History.Count(); ++i)
-        ini.WriteString(SectionHistory, QString::number(i), History.Get(i));
+    // A path with a line break (a file name may hold one) cannot stand in the file; it is left
+    // out rather than keeping the whole settings file from being written.
+    QStringList paths = History.GetStrings();
+    paths.removeIf([](const QString &path) { return !TMemIniFile::CanHold(path); });
+    ini.WriteString(SectionHistory, QStringLiteral("Count"), QString::number(paths.size()));
+    for (qsizetype i = 0; i < paths.size(); ++i)
+        ini.WriteString(SectionHistory, QString::number(i), paths[i]);
 
     ini.WriteBool(SectionWindow, QStringLiteral("IsSaveWindowState"), IsSaveWindowState);
     if (IsSaveWindowState) {

@@ -10,10 +10,10 @@
 
 namespace {
 
-// A producer writes both keys of every choice it counts. A larger count than this comes
-// from a damaged or hand-made file, and reading it to the letter could make billions of
-// empty choices; such a count reads only the choices up to the last key present.
-constexpr int32_t PaddedChoicesLimit = 1024;
+// A count up to this is read to the letter: choices whose keys are missing are empty. A larger
+// count comes from a damaged or hand-made file, and reading it to the letter could make billions
+// of empty choices; such a count reads only the choices up to the last key present.
+constexpr int32_t PaddedChoicesLimit = 65536;
 
 } // namespace
 

@@ -17,6 +17,8 @@ TFormInputItemMemo::TFormInputItemMemo(QWidget *owner)
 {
     setupUi(this);
     ItemDialog::MakeNumberEdit(EditMaxLength);
+    // The multi-line blank value may hold line breaks (its file keeps them): one loaded comes back whole.
+    EditBlankValue->AllowLineBreaks();
     PageControlMemo->setCurrentWidget(TabSheetMemoData);
     ConnectGuarded(BtnOk, &QPushButton::clicked, this, [this] { BtnOkClick(); });
     ConnectGuarded(BtnHelp, &QPushButton::clicked, this, [] { TUiService::Instance().ShowHelp(HelpContext); });

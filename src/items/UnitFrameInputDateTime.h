@@ -17,7 +17,8 @@ public:
 
     // Lays the pickers out by the copy's Kind (0: a date picker, 1: a time picker, 2: a date
     // picker and a time picker, the settings button right beside the last one shown) and
-    // resets them: Picker to today at 00:00, Picker2 to 00:00 of the serial date's day 0.
+    // resets them: Picker to today at 00:00, Picker2 to 00:00 of the serial date's day 0. Both
+    // are left free over the full date range, whatever the kinds before.
     void UpdateControls() override;
     void SetInputItem(const TInputBase &item) override;
     TInputBase *GetInputItem() override;

@@ -210,8 +210,20 @@ QStringList TMemIniFile::ReadSection(const QString &section) const
     return keys;
 }
 
+bool TMemIniFile::CanHold(QStringView text)
+{
+    return !text.contains(u'\r') && !text.contains(u'\n');
+}
+
+QString TMemIniFile::Trimmed(QStringView text)
+{
+    return trimmed(text).toString();
+}
+
 void TMemIniFile::WriteString(const QString &section, const QString &key, const QString &value)
 {
+    if (!CanHold(section) || !CanHold(key) || !CanHold(value))
+        throw Exception(QStringLiteral("改行を含む名前や値は書き込めません。([%1] %2)").arg(section, key));
     auto s = FSectionIndex.constFind(Name{section});
     if (s == FSectionIndex.cend()) {
         Section added;

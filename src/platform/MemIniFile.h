@@ -49,7 +49,8 @@ public:
     QStringList ReadSection(const QString &section) const;
 
     // Replaces the key's value in place, or adds the key at the end of its section,
-    // or the section at the end of the file.
+    // or the section at the end of the file. Throws, changing nothing, when the section name,
+    // the key or the value holds a line break (see CanHold).
     void WriteString(const QString &section, const QString &key, const QString &value);
     void WriteInteger(const QString &section, const QString &key, int32_t value);
     void WriteBool(const QString &section, const QString &key, bool value);
@@ -58,6 +59,12 @@ public:
     void SetText(const QString &text);
     // The text that UpdateFile writes.
     QString GetText() const;
+
+    // Whether `text` can stand in the file as a name or a value: a CR or LF would end its line,
+    // and the rest would be read back as other lines.
+    static bool CanHold(QStringView text);
+    // `text` as reading gives it back: blanks and control characters cut from both ends.
+    static QString Trimmed(QStringView text);
 
     // Writes the file atomically; the old file stays whole when that fails (EFCreateError).
     void UpdateFile() const;

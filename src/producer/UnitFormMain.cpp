@@ -14,6 +14,7 @@
 #include "platform/UiService.h"
 #include "platform/WindowBounds.h"
 #include "project/TProject.h"
+#include "project/TProjectSnapshot.h"
 
 #include <QCloseEvent>
 #include <QFileInfo>
@@ -25,6 +26,7 @@
 namespace {
 
 const QString MsgFileNotFound = QStringLiteral("ファイルが見つかりません。");
+const QString MsgSaveChanges = QStringLiteral("変更を保存しますか？");
 const QString ProjectFilter = QStringLiteral("Quillbay設定ファイル(*.QB)|*.QB|すべてのファイル|*.*");
 const QString CaptionSeparator = QStringLiteral(" - ");
 constexpr int32_t DefaultFtpPort = 21;
@@ -171,6 +173,8 @@ std::unique_ptr<TProject> TFormMain::LoadProject(const QString &path)
 
 void TFormMain::SetFileName(const QString &name)
 {
+    // Every new or opened project comes through here: this is its unchanged state.
+    FSavedState = std::make_unique<TProjectSnapshot>(*FProject);
     FFileName = name;
     setWindowTitle(name.isEmpty() ? ApplicationTitle() : ApplicationTitle() + CaptionSeparator + name);
     ShowInputItemList();
@@ -188,6 +192,8 @@ void TFormMain::OpenProject(const QString &path)
         TUiService::Instance().ShowWarning(MsgFileNotFound, this);
         return;
     }
+    if (!ConfirmDiscard())
+        return;
     const TCursorHourGlass cursor;
     // The open project, and the frames its items own, stay until the new one has loaded.
     FProject = LoadProject(path);
@@ -197,6 +203,8 @@ void TFormMain::OpenProject(const QString &path)
 
 void TFormMain::ActionFileNewExecute()
 {
+    if (!ConfirmDiscard())
+        return;
     const TCursorHourGlass cursor;
     FProject = std::make_unique<TProject>();
     SetFileName(QString());
@@ -210,29 +218,60 @@ void TFormMain::ActionFileOpenExecute()
 
 void TFormMain::ActionFileSaveExecute()
 {
-    if (FFileName.isEmpty()) {
-        ActionFileSaveAsExecute();
-        return;
-    }
-    const TCursorHourGlass cursor;
-    StoreFtpConfig();
-    FProject->SaveToFile(FFileName);
+    SaveProject();
 }
 
 void TFormMain::ActionFileSaveAsExecute()
 {
+    SaveProjectAs();
+}
+
+bool TFormMain::SaveProject()
+{
+    if (FFileName.isEmpty())
+        return SaveProjectAs();
+    const TCursorHourGlass cursor;
+    StoreFtpConfig();
+    FProject->SaveToFile(FFileName);
+    FSavedState = std::make_unique<TProjectSnapshot>(*FProject);
+    return true;
+}
+
+bool TFormMain::SaveProjectAs()
+{
     const auto path = TUiService::Instance().SaveFile(SaveDialogProject(), this);
     if (!path)
-        return;
+        return false;
     {
         const TCursorHourGlass cursor;
         StoreFtpConfig();
         FProject->SaveToFile(*path);
+        FSavedState = std::make_unique<TProjectSnapshot>(*FProject);
     }
     // The project did not change, so the pages stay as they are.
     FFileName = *path;
     setWindowTitle(ApplicationTitle() + CaptionSeparator + *path);
     FConfig->History.Add(*path);
+    return true;
+}
+
+bool TFormMain::IsModified() const
+{
+    return FSavedState && !FSavedState->Matches(*FProject, FtpConfigOfPage());
+}
+
+bool TFormMain::ConfirmDiscard()
+{
+    if (!IsModified())
+        return true;
+    switch (TUiService::Instance().Confirm(MsgSaveChanges, this)) {
+    case TUiService::Answer::Yes:
+        return SaveProject();
+    case TUiService::Answer::No:
+        return true;
+    default:
+        return false;
+    }
 }
 
 void TFormMain::ActionFileCloseExecute()
@@ -285,7 +324,12 @@ void TFormMain::ShowFtpConfig()
 
 void TFormMain::StoreFtpConfig()
 {
-    TFtpConfig &ftp = FProject->Ftp;
+    FProject->Ftp = FtpConfigOfPage();
+}
+
+TFtpConfig TFormMain::FtpConfigOfPage() const
+{
+    TFtpConfig ftp = FProject->Ftp;
     ftp.IsUse = CheckBoxFtpUse->isChecked();
     ftp.Host = EditFtpHost->text();
     ftp.User = EditFtpUser->text();
@@ -293,6 +337,7 @@ void TFormMain::StoreFtpConfig()
     ftp.DirHtml = EditFtpDirHtml->text();
     ftp.DirImage = EditFtpDirImage->text();
     ftp.Port = StrToIntDef(EditFtpPort->text(), DefaultFtpPort);
+    return ftp;
 }
 
 void TFormMain::CheckBoxFtpUseClick()
@@ -326,6 +371,13 @@ void TFormMain::SaveConfig()
 
 void TFormMain::closeEvent(QCloseEvent *event)
 {
+    bool close = false;
+    // A save that fails shows its error here, and the window stays.
+    Guard([&] { close = ConfirmDiscard(); });
+    if (!close) {
+        event->ignore();
+        return;
+    }
     FormClose();
     QMainWindow::closeEvent(event);
 }

@@ -13,11 +13,14 @@ class TFrameInputItemList;
 class TItemListBase;
 class TProducerConfig;
 class TProject;
+class TProjectSnapshot;
+class TFtpConfig;
 class TWindowBounds;
 
 // The designer's main window: one project at a time, edited on the item, template and FTP pages,
 // filled in and previewed on the input page, and written to its project file only by Save or
-// Save As. Nothing asks to save: New, Open and exit drop unsaved changes.
+// Save As. New, Open, re-open and closing the window first ask whether to save a project that
+// has changed since it was opened or saved.
 class TFormMain : public QMainWindow, public Ui::TFormMain
 {
     Q_OBJECT
@@ -42,6 +45,9 @@ public:
     // (a port that is not a number becomes 21).
     void ShowFtpConfig();
     void StoreFtpConfig();
+    // True when the project, with the FTP page as it stands, differs from the project as it was
+    // last opened, made new or saved.
+    bool IsModified() const;
     // Stores the window's outer bounds in the settings and writes the settings file; skipped
     // silently when the settings folder cannot be had. Throws when the file cannot be written.
     void SaveConfig();
@@ -66,6 +72,16 @@ private:
     void OnIdle();
     // Reads a project file into a new project object; throws when it cannot be read.
     static std::unique_ptr<TProject> LoadProject(const QString &path);
+    // Before the project is put away: when it has changed, asks whether to save it first. True
+    // when the caller may go on (unchanged, saved, or not to be saved); false when the user
+    // cancelled the question or the save dialog. A failed save throws.
+    bool ConfirmDiscard();
+    // Save and Save As; false when the save dialog was cancelled. Throw when the file cannot be
+    // written, with file name, caption and history unchanged.
+    bool SaveProject();
+    bool SaveProjectAs();
+    // The project's FTP settings with the page's values in place of its own.
+    TFtpConfig FtpConfigOfPage() const;
 
     // Project file and window commands.
     void ActionFileNewExecute();
@@ -115,6 +131,8 @@ private:
     std::unique_ptr<TProject> FProject;
     std::unique_ptr<TProducerConfig> FConfig;
     QString FFileName;
+    // The project as last opened, made new or saved.
+    std::unique_ptr<TProjectSnapshot> FSavedState;
     TWindowBounds *FWindowBounds = nullptr;   // a child of the window
     TFrameInputItemList *FFrameInputItemList = nullptr;   // a child of ScrollBoxItems
 };

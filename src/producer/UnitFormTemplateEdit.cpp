@@ -1,6 +1,7 @@
 #include "producer/UnitFormTemplateEdit.h"
 
 #include "platform/Guard.h"
+#include "platform/MemIniFile.h"
 #include "platform/TFormUtils.h"
 #include "platform/UiService.h"
 #include "project/THtmlTemplate.h"
@@ -48,7 +49,8 @@ std::unique_ptr<THtmlTemplate> TFormTemplateEdit::CreateHtmlTemplate() const
 
 void TFormTemplateEdit::BtnOkClick()
 {
-    if (EditName->text().isEmpty()) {
+    // A name of blanks would be read back from the project file empty, and the template left out.
+    if (TMemIniFile::Trimmed(EditName->text()).isEmpty()) {
         TUiService::Instance().ShowWarning(MsgNoName, this);
         EditName->setFocus();
         return;

@@ -16,6 +16,8 @@ public:
     // Replaces every field by the section's value or its default (Port 21, the rest empty/false).
     void LoadFromIni(const TMemIniFile &ini, const QString &section);
 
+    bool operator==(const TFtpConfig &) const = default;
+
     bool IsUse = false;
     QString Host;
     QString User;

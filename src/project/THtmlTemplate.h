@@ -28,6 +28,8 @@ public:
     // or the text is empty, so such a template is left out of the project.
     static std::unique_ptr<THtmlTemplate> CreateFromIni(const TMemIniFile &ini, const QString &section);
 
+    bool operator==(const THtmlTemplate &) const = default;
+
     QString Name;
     // 0 "UTF-8", 1 "Shift_JIS", 2 "EUC-JP".
     int32_t CharCode;

@@ -10,11 +10,17 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QTest>
+
+#include <algorithm>
 
 #include <optional>
 
 using Kind = TScriptedUiService::Kind;
+
+Q_DECLARE_METATYPE(TUiService::Answer)
 
 namespace {
 
@@ -244,24 +250,178 @@ private slots:
         QVERIFY(window->MainMenuFileReOpen->actions().isEmpty());
     }
 
-    void newDropsChangesWithoutAQuestion()
+    // Each row: a project with an added item (opened from a file, or new), one command that
+    // would drop it, and the answer to the save question.
+    void unsavedChangesAreAskedFor_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<bool>("hasFile");
+        QTest::addColumn<TUiService::Answer>("answer");
+        QTest::addColumn<QString>("saveAs");    // the name given to the save dialog; empty: cancelled
+        QTest::addColumn<bool>("goesOn");
+        QTest::addColumn<bool>("saved");
+
+        using A = TUiService::Answer;
+        QTest::newRow("new, Yes: saved, then new") << u"new"_qs << true << A::Yes << QString() << true << true;
+        QTest::newRow("open, No: dropped") << u"open"_qs << true << A::No << QString() << true << false;
+        QTest::newRow("re-open, Cancel: stays") << u"reopen"_qs << true << A::Cancel << QString() << false << false;
+        QTest::newRow("close, Yes, no file yet: saved as, closed")
+            << u"close"_qs << false << A::Yes << u"saved.qb"_qs << true << true;
+        QTest::newRow("close, Yes, save dialog cancelled: stays")
+            << u"close"_qs << false << A::Yes << QString() << false << false;
+        QTest::newRow("close, No: closed") << u"close"_qs << true << A::No << QString() << true << false;
+        QTest::newRow("close, Cancel: stays") << u"close"_qs << true << A::Cancel << QString() << false << false;
+        QTest::newRow("open, Yes, the save fails: stays")
+            << u"open"_qs << false << A::Yes << u"no such folder/x.qb"_qs << false << false;
+    }
+
+    void unsavedChangesAreAskedFor()
+    {
+        QFETCH(QString, command);
+        QFETCH(bool, hasFile);
+        QFETCH(TUiService::Answer, answer);
+        QFETCH(QString, saveAs);
+        QFETCH(bool, goesOn);
+        QFETCH(bool, saved);
+        ProducerSandbox sandbox;
+        TScriptedUiService ui;
+        const QString mine = sandbox.FilePath(u"mine.qb"_qs);
+        const QString other = sandbox.FilePath(u"other.qb"_qs);
+        writeProject(mine, u"price"_qs);
+        writeProject(other, u"other"_qs);
+        const QByteArray mineBefore = fileBytes(mine);
+        const auto window = StartWindow();
+        window->Config().History.Add(other);
+        if (hasFile)
+            window->OpenProject(mine);
+        const QString fileName = window->FileName();
+        InsertEditItem(*window, u"追加"_qs, u"added"_qs);
+        const int items = window->Project().InputItems.Count();
+
+        ui.QueueAnswer(answer);
+        if (command == u"open"_qs)
+            ui.QueueFile(other);
+        if (!saveAs.isEmpty())
+            ui.QueueFile(sandbox.FilePath(saveAs));
+        else if (!hasFile)
+            ui.QueueFile(std::nullopt);
+        if (command == u"close"_qs) {
+            window->ActionFileClose->trigger();
+        } else if (command == u"new"_qs) {
+            window->ActionFileNew->trigger();
+        } else if (command == u"open"_qs) {
+            window->ActionFileOpen->trigger();
+        } else {
+            emit window->MainMenuFile->aboutToShow();
+            for (QAction *entry : window->MainMenuFileReOpen->actions()) {
+                if (entry->data().toString() == other)
+                    entry->trigger();
+            }
+        }
+
+        const auto question = std::find_if(ui.Calls().begin(), ui.Calls().end(),
+                                           [](const auto &call) { return call.kind == Kind::Message; });
+        QVERIFY(question != ui.Calls().end());
+        QCOMPARE(question->text, u"変更を保存しますか？"_qs);
+        QCOMPARE(question->type, TUiService::MsgType::Confirmation);
+        QCOMPARE(question->buttons, TUiService::Buttons::YesNoCancel);
+        const bool failedSave = answer == TUiService::Answer::Yes && !goesOn && !saveAs.isEmpty();
+        QCOMPARE(ui.Calls().back().kind == Kind::Error, failedSave);
+
+        if (command == u"close"_qs)
+            QCOMPARE(window->isVisible(), !goesOn);
+        else if (command == u"new"_qs && goesOn)
+            QVERIFY(window->FileName().isEmpty());
+        else if (goesOn)
+            QCOMPARE(window->FileName(), other);
+        if (!goesOn) {
+            QCOMPARE(window->FileName(), fileName);
+            QCOMPARE(window->Project().InputItems.Count(), items);
+        }
+
+        const QString savedTo = hasFile ? mine : sandbox.FilePath(saveAs.isEmpty() ? u"none.qb"_qs : saveAs);
+        QCOMPARE(TMemIniFile(savedTo).ReadInteger(u"InputItem"_qs, u"Count"_qs, -1), saved ? items : hasFile ? 1 : -1);
+        if (!saved && hasFile)
+            QCOMPARE(fileBytes(mine), mineBefore);
+    }
+
+    // The project is compared with its state when opened or saved: a change undone by hand, or
+    // one saved already, leaves nothing to ask about.
+    void unchangedProjectsAreNotAskedFor()
     {
         ProducerSandbox sandbox;
         TScriptedUiService ui;
-        const QString path = sandbox.FilePath(QStringLiteral("shop.qb"));
-        writeProject(path, QStringLiteral("price"));
+        const QString path = sandbox.FilePath(u"shop.qb"_qs);
+        writeProject(path, u"price"_qs, u"ftp.example"_qs);
         const auto window = StartWindow();
         window->OpenProject(path);
-        window->EditFtpHost->setText(QStringLiteral("typed.example"));
 
+        window->EditFtpHost->setText(u"typed.example"_qs);
+        window->EditFtpHost->setText(u"ftp.example"_qs);
+        InsertTemplate(*window, u"second"_qs, 1, u"<html>"_qs);
+        ui.QueueAnswer(TUiService::Answer::Yes);
+        window->ActionTemplateDelete->trigger();
+        QCOMPARE(window->ListViewTemplate->topLevelItemCount(), 1);
+        ui.Clear();
         window->ActionFileNew->trigger();
-
         QVERIFY(ui.Calls().empty());
         QVERIFY(window->FileName().isEmpty());
-        QCOMPARE(window->windowTitle(), Title);
-        QCOMPARE(window->ListViewInput->topLevelItemCount(), 0);
-        QVERIFY(window->EditFtpHost->text().isEmpty());
-        QCOMPARE(window->Config().History.GetStrings(), QStringList{path});
+
+        // A port typed otherwise but read as the same number is no change.
+        window->EditFtpPort->setText(u"021"_qs);
+        window->ActionFileNew->trigger();
+        QVERIFY(ui.Calls().empty());
+
+        window->EditFtpUser->setText(u"someone"_qs);
+        ui.QueueFile(sandbox.FilePath(u"saved.qb"_qs));
+        window->ActionFileSave->trigger();
+        ui.Clear();
+        window->close();
+        QVERIFY(ui.Calls().empty());
+        QVERIFY(!window->isVisible());
+    }
+
+    // The question is a real message box of the confirmation kind.
+    void theQuestionIsAMessageBox()
+    {
+        ProducerSandbox sandbox;
+        const auto window = StartWindow();
+        window->EditFtpHost->setText(u"typed.example"_qs);
+        QString text;
+        QMessageBox::StandardButtons buttons;
+        WhenModal<QMessageBox>([&](QMessageBox *box) {
+            text = box->text();
+            buttons = box->standardButtons();
+            box->button(QMessageBox::No)->click();
+        });
+
+        window->close();
+
+        QCOMPARE(text, u"変更を保存しますか？"_qs);
+        QCOMPARE(buttons, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+        QVERIFY(!window->isVisible());
+    }
+
+    // A value that no one-line field lets hold a line break can still reach the project by
+    // other ways; its save is refused with the reason, and the file keeps what it held.
+    void aLineBreakInAValueRefusesTheSave()
+    {
+        ProducerSandbox sandbox;
+        TScriptedUiService ui;
+        const QString path = sandbox.FilePath(u"shop.qb"_qs);
+        writeProject(path, u"price"_qs);
+        const QByteArray before = fileBytes(path);
+        const auto window = StartWindow();
+        window->OpenProject(path);
+        window->Project().GetInputItem(0)->SetCaption(u"Line1\r\nLine2"_qs);
+
+        window->ActionFileSave->trigger();
+
+        QCOMPARE(ui.Calls().size(), size_t(1));
+        QCOMPARE(ui.Calls().front().kind, Kind::Error);
+        QVERIFY(ui.Calls().front().text.contains(u"改行"_qs));
+        QVERIFY(ui.Calls().front().text.contains(u"Caption"_qs));
+        QCOMPARE(fileBytes(path), before);
     }
 
     void ftpUseEnablesFiveEdits()

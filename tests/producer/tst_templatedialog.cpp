@@ -49,8 +49,17 @@ private slots:
         QTest::newRow("empty html") << QStringLiteral("top") << QString()
                                     << QStringLiteral("HTMLが入力されていません。")
                                     << QStringLiteral("RichEditHtml");
-        QTest::newRow("blanks are a name") << QStringLiteral("  ") << QStringLiteral("<html>") << QString()
-                                           << QString();
+        // The project file would read such a name back empty and leave the template out.
+        QTest::newRow("blanks are no name") << QStringLiteral("  ") << QStringLiteral("<html>")
+                                            << QStringLiteral("テンプレート名が入力されていません。")
+                                            << QStringLiteral("EditName");
+        QTest::newRow("a tab is no name") << QStringLiteral("\t") << QStringLiteral("<html>")
+                                          << QStringLiteral("テンプレート名が入力されていません。")
+                                          << QStringLiteral("EditName");
+        QTest::newRow("blanks around a name") << QStringLiteral(" a\t") << QStringLiteral("<html>") << QString()
+                                              << QString();
+        QTest::newRow("an ideographic space is a name")
+            << QStringLiteral("\u3000") << QStringLiteral("<html>") << QString() << QString();
         QTest::newRow("one empty line is html")
             << QStringLiteral("top") << QStringLiteral("\r\n") << QString() << QString();
     }
