@@ -54,15 +54,15 @@ void TFrameInputDateTime::UpdateControls()
     Picker->setDisplayFormat(kind == 1 ? timeFormat() : longDateFormat());
     // Hidden, Picker2 takes no room, so the settings button stands right beside the last picker.
     Picker2->setVisible(kind == 2);
-    // A time-only format pins a picker's date range to the day it shows, and another format does
-    // not free it again: each call gives both pickers the full range back, so that a date picker
+    Picker->setDateTime(SerialDate::ToDateTime(SerialDate::Date()));
+    Picker2->setDateTime(SerialDate::ToDateTime(0));
+    // A picker with a time-only format pins its date range to the day it is given, and a later
+    // format with a date does not free it: both get the full range back, so that a date picker
     // shown after a time-only kind is not stuck on one day.
     for (QDateTimeEdit *picker : {Picker, Picker2}) {
         picker->clearMinimumDateTime();
         picker->clearMaximumDateTime();
     }
-    Picker->setDateTime(SerialDate::ToDateTime(SerialDate::Date()));
-    Picker2->setDateTime(SerialDate::ToDateTime(0));
 }
 
 void TFrameInputDateTime::SetInputItem(const TInputBase &item)

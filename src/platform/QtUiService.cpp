@@ -1,6 +1,7 @@
 #include "platform/QtUiService.h"
 
 #include "platform/FileDialogFilter.h"
+#include "platform/TEdit.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -9,6 +10,7 @@
 #include <QFileInfo>
 #include <QInputDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QUrl>
 
@@ -109,6 +111,8 @@ bool TQtUiService::InputQuery(const QString &caption, const QString &prompt, QSt
     for (QLabel *label : dialog.findChildren<QLabel *>())
         label->setTextFormat(Qt::PlainText);
     dialog.setTextValue(value);
+    if (auto *edit = dialog.findChild<QLineEdit *>())
+        TEdit::KeepLineBreaksOut(edit);
     if (dialog.exec() != QDialog::Accepted)
         return false;
     value = dialog.textValue();

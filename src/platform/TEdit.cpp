@@ -31,7 +31,12 @@ TEdit::TEdit(QWidget *parent)
     : QLineEdit(parent)
 {
     setMaxLength(std::numeric_limits<int>::max());
-    setValidator(new OneLineValidator(this));
+    KeepLineBreaksOut(this);
+}
+
+void TEdit::KeepLineBreaksOut(QLineEdit *edit)
+{
+    edit->setValidator(new OneLineValidator(edit));
 }
 
 void TEdit::AllowLineBreaks()

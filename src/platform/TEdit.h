@@ -23,6 +23,10 @@ public:
     // multi-line item's blank value, which its file keeps whole): what is loaded comes back.
     void AllowLineBreaks();
 
+    // Gives a line edit that is not a TEdit (such as the one inside Qt's input box) the same
+    // rule for line breaks, in place of its validator.
+    static void KeepLineBreaksOut(QLineEdit *edit);
+
     // `text` as the box keeps it. `pos`, when given, is a position in `text` and is moved to
     // the same place in the result.
     static QString OneLine(const QString &text, int *pos = nullptr);

@@ -299,6 +299,23 @@ private slots:
             QCOMPARE((QList<int>{loaded.X, loaded.Y, loaded.Width, loaded.Height}), (QList<int>{1, -2, 300, 400}));
     }
 
+    // A file name may hold a line break, which no INI value can: that entry is left out and
+    // the rest of the settings are written.
+    void historyPathWithALineBreakIsLeftOut()
+    {
+        TConfig config;
+        config.History.Add("/p/old");
+        config.History.Add("/p/two\nlines.qb");
+        config.History.Add("/p/new");
+        config.IsOpenLastProject = true;
+        config.SaveToFile();
+
+        TConfig loaded;
+        loaded.LoadFromFile();
+        QCOMPARE(loaded.History.GetStrings(), (QStringList{"/p/new", "/p/old"}));
+        QVERIFY(loaded.IsOpenLastProject);
+    }
+
     // The exit's save writes into what the file already holds and makes the folder.
     void saveToFileMerges()
     {

@@ -422,6 +422,12 @@ private slots:
         d.SetItem(TInputComboBoxItem(u"赤"_qs, u"<b>red</b>"_qs));
         QCOMPARE(d.GetCaption(), u"赤"_qs);
         QCOMPARE(d.GetValue(), u"<b>red</b>"_qs);
+        // Beyond QLineEdit's own cap of 32,767 characters, a loaded choice comes back whole.
+        const QString veryLong = QString(39999, u'x') + u'!';
+        d.SetItem(TInputComboBoxItem(veryLong, u"v"_qs + veryLong));
+        QCOMPARE(d.GetCaption(), veryLong);
+        QCOMPARE(d.GetValue(), u"v"_qs + veryLong);
+        d.SetItem(TInputComboBoxItem(u"赤"_qs, u"<b>red</b>"_qs));
 
         d.BtnHelp->click();
         QCOMPARE(ui.Calls().size(), size_t(1));

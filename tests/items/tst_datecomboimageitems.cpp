@@ -231,12 +231,27 @@ private slots:
         QCOMPARE(choicesOf(item), choices);
     }
 
+    // Each row: a count with only the first choice's caption present, and the choices read.
+    void aCountThatFitsPadsWithEmptyChoices_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<int>("choices");
+        QTest::newRow("1,024") << 1024 << 1024;
+        QTest::newRow("1,025") << 1025 << 1025;
+        QTest::newRow("65,536") << 65536 << 65536;
+        QTest::newRow("beyond: the choices present") << 65537 << 1;
+    }
+
     void aCountThatFitsPadsWithEmptyChoices()
     {
+        QFETCH(int, count);
+        QFETCH(int, choices);
         TInputComboBox item;
-        item.LoadFromIni(iniFrom(u"[InputItem0]\r\nItemCount=1024\r\nItemCaption_0=A\r\n"_qs), Section);
-        QCOMPARE(item.FItems->Count(), 1024);
-        QCOMPARE(item.GetItem(1023)->Caption, QString());
+        item.LoadFromIni(iniFrom(u"[InputItem0]\r\nItemCount=%1\r\nItemCaption_0=A\r\n"_qs.arg(count)), Section);
+        QCOMPARE(item.FItems->Count(), choices);
+        QCOMPARE(item.GetItem(0)->Caption, u"A"_qs);
+        QCOMPARE(item.GetItem(choices - 1)->Caption, choices > 1 ? QString() : u"A"_qs);
+        QCOMPARE(item.GetItem(choices - 1)->Value, QString());
     }
 
     void longChoiceListsRoundTrip()

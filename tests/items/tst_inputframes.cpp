@@ -21,6 +21,7 @@
 #include "support/ScriptedUiService.h"
 
 #include <QClipboard>
+#include <QDateTimeEdit>
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
@@ -145,6 +146,16 @@ private slots:
         QTest::newRow("full-width digits are no digits") << 0 << true << u""_qs << u"１２"_qs << u""_qs << u""_qs;
         QTest::newRow("letters already there stay") << 0 << true << u"ab"_qs << u"c1"_qs << u""_qs << u"ab1"_qs;
         QTest::newRow("both rules") << 2 << true << u""_qs << u"a1b2c3"_qs << u""_qs << u"12"_qs;
+        const QString veryLong(40000, u'y');
+        QTest::newRow("limit 0 takes a 40,000-character paste")
+            << 0 << false << u"a"_qs << u""_qs << veryLong << u"a"_qs + veryLong;
+        QTest::newRow("a longer text set by the program stays whole")
+            << 0 << false << veryLong << u"z"_qs << u""_qs << veryLong + u"z"_qs;
+        QTest::newRow("line breaks of a paste become blanks")
+            << 0 << false << u"x"_qs << u""_qs << u"a\r\nb\nc\r\n"_qs << u"xa b c"_qs;
+        QTest::newRow("line breaks count as blanks under a limit")
+            << 4 << false << u""_qs << u""_qs << u"a\r\nbcd"_qs << u"a bc"_qs;
+        QTest::newRow("digits of a multi-line paste") << 0 << true << u""_qs << u""_qs << u"1\r\n2"_qs << u"12"_qs;
     }
 
     void oneLineTyping()
@@ -283,6 +294,51 @@ private slots:
         const QWidget *last = picker2Shown ? frame->Picker2 : frame->Picker;
         const int gap = frame->BtnConfig->x() - (last->x() + last->width());
         QVERIFY2(gap >= 0 && gap < 20, qPrintable(QString::number(gap)));
+    }
+
+    // Each row: the kinds the frame's copy takes one after the other. A time-only kind must not
+    // leave a picker stuck on one day once it shows a date again.
+    void datePickersStayFreeAfterKindChanges_data()
+    {
+        QTest::addColumn<QList<int>>("kinds");
+        QTest::newRow("time, then date") << QList<int>{1, 0};
+        QTest::newRow("time, then date and time") << QList<int>{1, 2};
+        QTest::newRow("date and time, time, date and time") << QList<int>{2, 1, 2};
+        QTest::newRow("time, time") << QList<int>{1, 1};
+    }
+
+    void datePickersStayFreeAfterKindChanges()
+    {
+        QFETCH(QList<int>, kinds);
+        Host host;
+        TInputDateTime item;
+        item.CreateFrame(&host.window, u"Frame0"_qs);
+        TFrameInputDateTime *frame = item.GetFrame();
+        host.show();
+        for (const int kind : kinds) {
+            TInputDateTime settings;
+            settings.SetFormat(u"yyyymmddhhnnss"_qs);
+            settings.SetKind(kind);
+            frame->SetInputItem(settings);
+            frame->UpdateControls();
+        }
+
+        const QDateTimeEdit fresh;
+        for (const QDateTimeEdit *picker : {frame->Picker, frame->Picker2}) {
+            QCOMPARE(picker->minimumDateTime(), fresh.minimumDateTime());
+            QCOMPARE(picker->maximumDateTime(), fresh.maximumDateTime());
+        }
+        // The user steps the picker's first part and picks a day and a time of their own.
+        frame->Picker->setFocus();
+        QTest::keyClick(frame->Picker, Qt::Key_Up);
+        QVERIFY(frame->Picker->dateTime() != QDateTime(QDate::currentDate(), QTime(0, 0)));
+        frame->Picker->setDateTime(QDateTime(QDate(2001, 2, 3), QTime(4, 5, 6)));
+        frame->Picker2->setTime(QTime(7, 8, 9));
+        QCOMPARE(frame->Picker->dateTime(), QDateTime(QDate(2001, 2, 3), QTime(4, 5, 6)));
+        const QString expected = kinds.back() == 1 ? QDate::currentDate().toString(u"yyyyMMdd"_qs) + u"040506"_qs
+                                 : kinds.back() == 2 ? u"20010203070809"_qs
+                                                     : u"20010203000000"_qs;
+        QCOMPARE(outputText(item), expected);
     }
 
     // Each row: the kind, what the two pickers hold, the formatted output.

@@ -227,6 +227,21 @@ private slots:
             comboBox->FItems->FElements.push_back(std::make_unique<TInputComboBoxItem>(caption, value));
         QTest::newRow("pull-down three choices") << std::shared_ptr<TInputBase>(comboBox);
 
+        // Longer than QLineEdit's own cap of 32,767 characters.
+        const QString veryLong = QString(39999, u'x') + u'!';
+        edit = std::make_shared<TInputEdit>();
+        edit->SetBlankValue(veryLong);
+        QTest::newRow("one-line blank value of 40,000 characters") << std::shared_ptr<TInputBase>(edit);
+        memo = std::make_shared<TInputMemo>();
+        memo->SetBlankValue(veryLong + u"\r\n"_qs + veryLong);
+        QTest::newRow("multi-line blank value of 80,002 characters") << std::shared_ptr<TInputBase>(memo);
+        auto longFormat = std::make_shared<TInputDateTime>();
+        longFormat->SetFormat(veryLong);
+        QTest::newRow("date format of 40,000 characters") << std::shared_ptr<TInputBase>(longFormat);
+        comboBox = std::make_shared<TInputComboBox>();
+        comboBox->FItems->FElements.push_back(std::make_unique<TInputComboBoxItem>(veryLong, veryLong));
+        QTest::newRow("pull-down choice of 40,000 characters") << std::shared_ptr<TInputBase>(comboBox);
+
         auto image = std::make_shared<TInputImage>();
         image->SetZoomOutImage(true);
         image->SetMaxImageWidth(640);

@@ -239,6 +239,33 @@ private slots:
         QVERIFY(!QFile::exists(path));
     }
 
+    // A line break would end the line, and what follows it would be read back as other lines.
+    void lineBreaksAreNeverWritten_data()
+    {
+        QTest::addColumn<QString>("section");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("value");
+        QTest::newRow("CR LF in a value") << u"S"_qs << u"K"_qs << u"Line1\r\nLine2"_qs;
+        QTest::newRow("LF in a value") << u"S"_qs << u"K"_qs << u"[FTP]\n"_qs;
+        QTest::newRow("CR in a value") << u"S"_qs << u"K"_qs << u"\rx"_qs;
+        QTest::newRow("LF in a key") << u"S"_qs << u"K\nL"_qs << u"v"_qs;
+        QTest::newRow("CR in a new section's name") << u"T\r"_qs << u"K"_qs << u"v"_qs;
+    }
+
+    void lineBreaksAreNeverWritten()
+    {
+        QFETCH(QString, section);
+        QFETCH(QString, key);
+        QFETCH(QString, value);
+        TMemIniFile ini;
+        ini.SetText(u"[S]\r\nK=old\r\n"_qs);
+        const QString before = ini.GetText();
+        QVERIFY_THROWS_EXCEPTION(Exception, ini.WriteString(section, key, value));
+        QCOMPARE(ini.GetText(), before);
+        QVERIFY(!TMemIniFile::CanHold(section + key + value));
+        QVERIFY(TMemIniFile::CanHold(u"\t = ; [x]"_qs));
+    }
+
     void badBytesNeverCrash()
     {
         QRandomGenerator random(12345);

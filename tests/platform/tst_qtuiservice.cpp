@@ -188,6 +188,7 @@ private slots:
 
         QTest::newRow("OK") << true << QStringLiteral("index.html") << true << QStringLiteral("index.html");
         QTest::newRow("OK with empty text") << true << QString() << true << QString();
+        QTest::newRow("pasted lines are one line") << true << u"a\r\nb\n"_qs << true << u"a b"_qs;
         QTest::newRow("cancel keeps the value") << false << QStringLiteral("x") << false << QStringLiteral("start");
     }
 

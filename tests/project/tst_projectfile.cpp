@@ -359,6 +359,44 @@ private slots:
         QVERIFY(!QFile::exists(path));
     }
 
+    // Each row puts a line break into one value of a project saved before; the save is refused
+    // and the file keeps its bytes.
+    void lineBreakInAValueKeepsTheOldFile_data()
+    {
+        QTest::addColumn<int>("place");
+        QTest::newRow("caption") << 0;
+        QTest::newRow("tag name") << 1;
+        QTest::newRow("one-line blank value") << 2;
+        QTest::newRow("date format") << 3;
+        QTest::newRow("choice value") << 4;
+        QTest::newRow("template name") << 5;
+        QTest::newRow("FTP folder") << 6;
+    }
+
+    void lineBreakInAValueKeepsTheOldFile()
+    {
+        QFETCH(int, place);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("p.QB"));
+        TProject project;
+        fillEveryKind(project);
+        project.SaveToFile(path);
+        const QByteArray before = readAll(path);
+
+        const QString broken = u"Line1\r\n[FTP]"_qs;
+        switch (place) {
+        case 0: project.GetInputItem(0)->SetCaption(broken); break;
+        case 1: project.GetInputItem(1)->SetName(broken); break;
+        case 2: static_cast<TInputEdit *>(project.GetInputItem(0))->SetBlankValue(broken); break;
+        case 3: static_cast<TInputDateTime *>(project.GetInputItem(3))->SetFormat(broken); break;
+        case 4: static_cast<TInputComboBox *>(project.GetInputItem(4))->GetItem(1)->Value = broken; break;
+        case 5: project.GetHtmlTemplate(2)->Name = broken; break;
+        default: project.Ftp.DirImage = broken; break;
+        }
+        QVERIFY_THROWS_EXCEPTION(Exception, project.SaveToFile(path));
+        QCOMPARE(readAll(path), before);
+    }
+
     void settersReplaceAndDeleteTheOldElement()
     {
         QWidget owner;
