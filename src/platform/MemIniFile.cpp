@@ -223,7 +223,8 @@ QString TMemIniFile::Trimmed(QStringView text)
 void TMemIniFile::WriteString(const QString &section, const QString &key, const QString &value)
 {
     if (!CanHold(section) || !CanHold(key) || !CanHold(value))
-        throw Exception(QStringLiteral("改行を含む名前や値は書き込めません。([%1] %2)").arg(section, key));
+        throw Exception(
+            QStringLiteral("改行を含む名前や値は書き込めません。([%1] %2)").arg(section, key));
     auto s = FSectionIndex.constFind(Name{section});
     if (s == FSectionIndex.cend()) {
         Section added;
