@@ -45,9 +45,6 @@ public:
     // (a port that is not a number becomes 21).
     void ShowFtpConfig();
     void StoreFtpConfig();
-    // True when the project, with the FTP page as it stands, differs from the project as it was
-    // last opened, made new or saved.
-    bool IsModified() const;
     // Stores the window's outer bounds in the settings and writes the settings file; skipped
     // silently when the settings folder cannot be had. Throws when the file cannot be written.
     void SaveConfig();
@@ -72,6 +69,9 @@ private:
     void OnIdle();
     // Reads a project file into a new project object; throws when it cannot be read.
     static std::unique_ptr<TProject> LoadProject(const QString &path);
+    // True when the project, with the FTP page as it stands, differs from the project as it was
+    // last opened, made new or saved.
+    bool IsModified() const;
     // Before the project is put away: when it has changed, asks whether to save it first. True
     // when the caller may go on (unchanged, saved, or not to be saved); false when the user
     // cancelled the question or the save dialog. A failed save throws.
