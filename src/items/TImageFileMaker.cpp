@@ -2,17 +2,16 @@
 
 #include "common/Tbase64.h"
 #include "items/TInputDataMap.h"
+#include "platform/BmpWriter.h"
 #include "platform/CodePage.h"
+#include "platform/ColourPalette.h"
 #include "platform/Exception.h"
+#include "platform/GifCodec.h"
 
 #include <QImageWriter>
 #include <QSaveFile>
 
-#include <gif_lib.h>
-
-#include <memory>
-#include <utility>
-#include <vector>
+#include <algorithm>
 
 namespace {
 
@@ -60,96 +59,48 @@ TargetFormat targetFormat(const QString &path)
     throw Exception(UnknownFormatMessage);
 }
 
-int writeToDevice(GifFileType *gif, const GifByteType *bytes, int count)
+// Largest sides the encoders take: libjpeg's, and libpng's default limit.
+constexpr int MaxJpegSide = 65500;
+constexpr int MaxPngSide = 1000000;
+
+QString formatName(TargetFormat format)
 {
-    auto *device = static_cast<QIODevice *>(gif->UserData);
-    return static_cast<int>(device->write(reinterpret_cast<const char *>(bytes), count));
+    return format == TargetFormat::Png ? QStringLiteral("PNG")
+           : format == TargetFormat::Gif ? QStringLiteral("GIF")
+           : format == TargetFormat::Jpeg ? QStringLiteral("JPEG")
+                                          : QStringLiteral("BMP");
 }
 
-// Qt reads GIF but cannot write it: giflib quantises the colours to a palette of at most 256
-// entries and encodes the picture.
-void writeGif(QIODevice &device, const QString &path, const QImage &picture)
+// Writes the picture to the file; returns an empty text, or why it could not be written.
+// Every picture that loads can be written: palettes are completed first, JPEG gets 32-bit
+// colour, and a BMP keeps the picture's own pixel format (palette pictures stay palette ones,
+// pictures with alpha 32-bit with alpha).
+QString write(QFileDevice &file, const QImage &picture, TargetFormat format)
 {
-    const QImage rgb = picture.convertToFormat(QImage::Format_RGB32);
-    const int width = rgb.width();
-    const int height = rgb.height();
-    if (width > 0xFFFF || height > 0xFFFF)
-        throw EFCreateError(path, QStringLiteral("GIF の幅と高さは 65535 ピクセルまでです。"));
+    const QImage image = ColourPalette::WithWholeColourTable(picture);
+    const int side = std::max(image.width(), image.height());
+    if (format == TargetFormat::Gif)
+        return GifCodec::Write(file, image);
+    if (format == TargetFormat::Jpeg && side > MaxJpegSide)
+        return QStringLiteral("JPEG の幅と高さは %1 ピクセルまでです。").arg(MaxJpegSide);
+    if (format == TargetFormat::Png && side > MaxPngSide)
+        return QStringLiteral("PNG の幅と高さは %1 ピクセルまでです。").arg(MaxPngSide);
+    if (format == TargetFormat::Bmp && image.hasAlphaChannel() && image.colorCount() == 0)
+        return BmpWriter::WriteWithAlpha(file, image);
 
-    const size_t pixels = size_t(width) * size_t(height);
-    std::vector<GifByteType> red(pixels), green(pixels), blue(pixels), indices(pixels);
-    for (int y = 0; y < height; ++y) {
-        const auto *line = reinterpret_cast<const QRgb *>(rgb.constScanLine(y));
-        const size_t row = size_t(y) * size_t(width);
-        for (int x = 0; x < width; ++x) {
-            red[row + x] = static_cast<GifByteType>(qRed(line[x]));
-            green[row + x] = static_cast<GifByteType>(qGreen(line[x]));
-            blue[row + x] = static_cast<GifByteType>(qBlue(line[x]));
-        }
-    }
-    int colourCount = 256;
-    GifColorType palette[256] = {};
-    if (GifQuantizeBuffer(unsigned(width), unsigned(height), &colourCount, red.data(), green.data(),
-                          blue.data(), indices.data(), palette) == GIF_ERROR)
-        throw EFCreateError(path, QStringLiteral("GIF の色数を減らせませんでした。"));
-
-    const auto fail = [&path](int error) {
-        return EFCreateError(path, QString::fromLatin1(GifErrorString(error)));
-    };
-    int error = 0;
-    GifFileType *gif = EGifOpen(&device, writeToDevice, &error);
-    if (!gif)
-        throw fail(error);
-    // Closing also frees the file structure; a failure of its own counts only when the
-    // writing went well so far.
-    struct Closer {
-        GifFileType *gif;
-        int *error;
-        bool close()
-        {
-            GifFileType *g = std::exchange(gif, nullptr);
-            return EGifCloseFile(g, error) == GIF_OK;
-        }
-        ~Closer()
-        {
-            if (gif)
-                EGifCloseFile(gif, nullptr);
-        }
-    } closer{gif, &error};
-
-    // The palette of the file holds a power of two of colours.
-    int mapSize = 2;
-    while (mapSize < colourCount)
-        mapSize *= 2;
-    std::unique_ptr<ColorMapObject, decltype(&GifFreeMapObject)> map(
-        GifMakeMapObject(mapSize, palette), GifFreeMapObject);
-    if (!map)
-        throw fail(E_GIF_ERR_NOT_ENOUGH_MEM);
-    if (EGifPutScreenDesc(gif, width, height, map->BitsPerPixel, 0, map.get()) == GIF_ERROR
-        || EGifPutImageDesc(gif, 0, 0, width, height, false, nullptr) == GIF_ERROR)
-        throw fail(gif->Error);
-    for (int y = 0; y < height; ++y) {
-        if (EGifPutLine(gif, indices.data() + size_t(y) * size_t(width), width) == GIF_ERROR)
-            throw fail(gif->Error);
-    }
-    if (!closer.close())
-        throw fail(error);
-}
-
-void writeWithQt(QIODevice &device, const QString &path, const QImage &picture, TargetFormat format)
-{
-    QImageWriter writer(&device, format == TargetFormat::Png   ? "png"
-                                 : format == TargetFormat::Bmp ? "bmp"
-                                                               : "jpeg");
-    QImage image = picture;
+    QImageWriter writer(&file, format == TargetFormat::Png ? "png" : format == TargetFormat::Bmp ? "bmp" : "jpeg");
     if (format == TargetFormat::Jpeg) {
         writer.setQuality(90);
         writer.setProgressiveScanWrite(false);
-        // Grey pictures too are written as colour JPEG.
-        image = picture.convertToFormat(QImage::Format_RGB32);
     }
-    if (!writer.write(image))
-        throw EFCreateError(path, writer.errorString());
+    // Grey pictures too are written as colour JPEG.
+    if (writer.write(format == TargetFormat::Jpeg ? image.convertToFormat(QImage::Format_RGB32) : image))
+        return {};
+    if (writer.error() != QImageWriter::UnknownError)
+        return writer.errorString();
+    if (file.error() != QFileDevice::NoError)
+        return file.errorString();
+    return QStringLiteral("画像を %1 形式で書き込めませんでした。").arg(formatName(format));
 }
 
 } // namespace
@@ -163,10 +114,8 @@ void TImageFileMaker::SaveGraphicToFile(const QString &path, const QImage &pictu
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         throw EFCreateError(path, file.errorString());
-    if (format == TargetFormat::Gif)
-        writeGif(file, path, picture);
-    else
-        writeWithQt(file, path, picture, format);
+    if (const QString failure = write(file, picture, format); !failure.isEmpty())
+        throw EFCreateError(path, failure);
     if (!file.commit())
         throw EFCreateError(path, file.errorString());
 }

@@ -13,12 +13,14 @@ class TImageFileMaker
 public:
     TImageFileMaker() = delete;
 
-    // Writes the picture in the format of the path's extension (any case): .PNG; .GIF (at most
-    // 256 colours); .JPG and .JPEG (quality 90, baseline, colour); .BMP. An existing file is
-    // replaced whole, never left half written. Throws, before any file is made,
-    // "拡張子から画像形式が判定できません。" for another extension or none, the assignment error
-    // for .ICO and .EMF (neither icons nor metafiles are made from a bitmap), and Exception for
-    // an empty picture; EFCreateError when the file cannot be written.
+    // Writes the picture in the format of the path's extension (any case): .PNG; .GIF (its own
+    // colours when it has 256 or fewer, else a palette made for it, see ColourPalette);
+    // .JPG and .JPEG (quality 90, baseline, colour); .BMP in the picture's own pixel format.
+    // Any picture the loader gives can be written. An existing file is replaced whole, never
+    // left half written. Throws, before any file is made, "拡張子から画像形式が判定できません。"
+    // for another extension or none, the assignment error for .ICO and .EMF (neither icons nor
+    // metafiles are made from a bitmap), and Exception for an empty picture; EFCreateError,
+    // naming the cause, when the file cannot be written.
     static void SaveGraphicToFile(const QString &path, const QImage &picture);
 
     // Writes every output that has both a FileName and FileData to `folder` (which ends with a

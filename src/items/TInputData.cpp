@@ -14,7 +14,6 @@
 #include "items/TInputImageMaker.h"
 
 #include <QFile>
-#include <QPainter>
 
 namespace {
 
@@ -29,18 +28,6 @@ std::unique_ptr<T> cloneOf(const T *item)
 std::unique_ptr<TOutputData> textOutput(const QString &text)
 {
     return std::make_unique<TOutputData>(text, QString(), QString());
-}
-
-// The picture's pixels on an opaque bitmap of its size: transparent parts come out white, as on
-// a fresh bitmap, so every output format shows the same picture.
-QImage flatten(const QImage &picture)
-{
-    QImage bitmap(picture.size(), QImage::Format_RGB32);
-    bitmap.fill(Qt::white);
-    QPainter painter(&bitmap);
-    painter.drawImage(0, 0, picture);
-    painter.end();
-    return bitmap;
 }
 
 } // namespace
@@ -158,8 +145,8 @@ std::unique_ptr<TOutputData> TInputDataImage::CreateOutputData()
     const TTempDir folder;
     const QString target = folder.GetPath() + FFileName;
     if (FItem->GetZoomOutImage()) {
-        QImage bitmap = flatten(TPicture::LoadFromFile(FSourcePath));
-        TInputImageMaker::ZoomOut(bitmap, FItem->GetMaxImageHeight(), FItem->GetMaxImageWidth());
+        const QImage bitmap = TInputImageMaker::ZoomOutOnWhite(
+            TPicture::LoadFromFile(FSourcePath), FItem->GetMaxImageHeight(), FItem->GetMaxImageWidth());
         // Re-encoded even when it already fits: the output's format is the one its name says.
         TImageFileMaker::SaveGraphicToFile(target, bitmap);
     } else {

@@ -1,6 +1,9 @@
 #include "items/TInputImageMaker.h"
 
+#include <QPainter>
+
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace {
@@ -28,6 +31,27 @@ int32_t scaledSide(int32_t side, Extended scale)
     if (product <= Extended(std::numeric_limits<int32_t>::min()))
         return std::numeric_limits<int32_t>::min();
     return static_cast<int32_t>(product);
+}
+
+// The picture's pixels on an opaque bitmap of its size: transparent parts come out white, as on
+// a fresh bitmap, so every output format shows the same picture.
+QImage flatten(const QImage &picture)
+{
+    QImage bitmap(picture.size(), QImage::Format_RGB32);
+    bitmap.fill(Qt::white);
+    QPainter painter(&bitmap);
+    painter.drawImage(0, 0, picture);
+    painter.end();
+    return bitmap;
+}
+
+// The same pixels in a bitmap of their own, as a fresh bitmap has it (no profile, texts or
+// resolution).
+QImage pixelsOnly(const QImage &bitmap)
+{
+    QImage fresh(bitmap.size(), bitmap.format());
+    std::memcpy(fresh.bits(), bitmap.constBits(), size_t(bitmap.sizeInBytes()));
+    return fresh;
 }
 
 } // namespace
@@ -60,4 +84,19 @@ void TInputImageMaker::Resize(QImage &bitmap, int32_t width, int32_t height)
     if (width == bitmap.width() && height == bitmap.height())
         return;
     bitmap = bitmap.scaled(width, height, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+}
+
+QImage TInputImageMaker::ZoomOutOnWhite(const QImage &picture, int32_t maxHeight, int32_t maxWidth)
+{
+    // An opaque 32-bit picture (every colour JPEG) is flattened already: shrinking it first
+    // spares a full-size copy. Any other is flattened first, as it always was: Qt samples other
+    // formats differently when shrinking, so the other order would change pixels.
+    if (picture.format() == QImage::Format_RGB32) {
+        QImage bitmap = picture;
+        TInputImageMaker::ZoomOut(bitmap, maxHeight, maxWidth);
+        return bitmap.isNull() ? bitmap : pixelsOnly(bitmap);
+    }
+    QImage bitmap = flatten(picture);
+    TInputImageMaker::ZoomOut(bitmap, maxHeight, maxWidth);
+    return bitmap;
 }

@@ -20,4 +20,9 @@ public:
     // Stretches the bitmap to width x height by taking whole pixels, without smoothing.
     // A side of 0 or less gives an empty (null) bitmap.
     static void Resize(QImage &bitmap, int32_t width, int32_t height);
+
+    // The bitmap that a picture entry writes for `picture`: its pixels on an opaque 32-bit
+    // bitmap of their own (transparent parts white; no colour profile, texts or resolution
+    // carried over), shrunk as ZoomOut shrinks.
+    static QImage ZoomOutOnWhite(const QImage &picture, int32_t maxHeight, int32_t maxWidth);
 };

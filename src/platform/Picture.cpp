@@ -1,18 +1,19 @@
 #include "platform/Picture.h"
 
 #include "platform/Exception.h"
+#include "platform/GifCodec.h"
+#include "platform/JpegReader.h"
+#include "platform/PictureChecks.h"
 
-#include <QBuffer>
 #include <QFile>
 #include <QImageReader>
 
+#include <cstdlib>
 #include <cstring>
 
-namespace {
+using PictureChecks::Fault;
 
-// Pictures up to 128 megapixels in 32 bits per pixel; a larger one (or a header that claims
-// one) is refused before memory for it is taken.
-constexpr int AllocationLimitMB = 512;
+namespace {
 
 // From the last "." to the end, unless a path delimiter or drive colon follows it.
 QString extensionWithoutDot(const QString &path)
@@ -43,53 +44,62 @@ QByteArray readerFormat(const QString &extension)
     return {};   // wmf and emf too: there is no metafile decoder here
 }
 
-// The JPEG decoder fills a picture whose data stop early with grey and reports success,
-// so the file's structure is walked: the first image's end marker must be present.
-bool jpegHasEndMarker(const QByteArray &bytes)
+// The bytes as a device for Qt's readers that remembers whether a reader asked for more than
+// there is: Qt's BMP reader stops at the end of a cut file without saying so and leaves the
+// missing rows as they were in memory.
+class ByteSource : public QIODevice
 {
-    const auto *data = reinterpret_cast<const unsigned char *>(bytes.constData());
-    const qsizetype n = bytes.size();
-    if (n < 2 || data[0] != 0xFF || data[1] != 0xD8)
-        return false;
-    qsizetype i = 2;
-    while (i < n) {
-        if (data[i] != 0xFF) {   // stray bytes before a marker, which the decoder tolerates
-            ++i;
-            continue;
-        }
-        while (i < n && data[i] == 0xFF)
-            ++i;
-        if (i >= n)
-            return false;
-        const unsigned char marker = data[i++];
-        if (marker == 0xD9)
-            return true;
-        if (marker == 0x00 || marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7))
-            continue;   // no length follows
-        if (i + 2 > n)
-            return false;
-        i += (qsizetype(data[i]) << 8) | data[i + 1];
-        if (marker != 0xDA)
-            continue;
-        // Entropy-coded data after a start of scan: it ends at the first 0xFF that is neither
-        // a stuffed zero nor a restart marker.
-        while (i < n) {
-            const void *ff = std::memchr(data + i, 0xFF, static_cast<size_t>(n - i));
-            if (!ff)
-                return false;
-            i = static_cast<const unsigned char *>(ff) - data;
-            if (i + 1 >= n)
-                return false;
-            const unsigned char next = data[i + 1];
-            if (next == 0x00 || (next >= 0xD0 && next <= 0xD7))
-                i += 2;
-            else if (next == 0xFF)
-                ++i;
-            else
-                break;
-        }
+public:
+    explicit ByteSource(const QByteArray &bytes) : FBytes(bytes) { open(QIODevice::ReadOnly | QIODevice::Unbuffered); }
+
+    bool WantedMore() const { return FWantedMore; }
+    qint64 size() const override { return FBytes.size(); }
+
+protected:
+    qint64 readData(char *data, qint64 wanted) override
+    {
+        const qint64 n = std::min(wanted, FBytes.size() - pos());
+        if (n < wanted)
+            FWantedMore = true;
+        std::memcpy(data, FBytes.constData() + pos(), size_t(n));
+        return n;
     }
-    return false;
+    qint64 writeData(const char *, qint64) override { return -1; }
+
+private:
+    const QByteArray &FBytes;
+    bool FWantedMore = false;
+};
+
+// BMP, PNG and icons through Qt's readers, after the checks that keep their allocations within
+// what the data can fill.
+Fault readWithQt(const QByteArray &bytes, const QByteArray &format, QImage &image)
+{
+    const Fault checked = format == "bmp" ? PictureChecks::CheckBmp(bytes)
+                          : format == "png" ? PictureChecks::CheckPng(bytes)
+                                            : PictureChecks::CheckIco(bytes);
+    if (checked != Fault::None)
+        return checked;
+
+    // Qt's own limit (128 MB in this version) would refuse pictures of ordinary cameras.
+    QImageReader::setAllocationLimit(int(PictureChecks::MaxDecodedBytes >> 20));
+    ByteSource source(bytes);
+    QImageReader reader(&source, format);
+    reader.setAutoDetectImageFormat(false);
+    const QSize size = reader.size();
+    if (PictureChecks::CheckDecodedSize(size.width(), size.height()) != Fault::None)
+        return Fault::TooLarge;
+    // Qt's BMP reader fills a picture of the right size and format that it is handed: what a
+    // run-length BMP skips then stays index 0, never memory left from before.
+    if (format == "bmp" && size.width() > 0 && size.height() != 0) {
+        image = QImage(size.width(), std::abs(size.height()), reader.imageFormat());
+        image.fill(0);
+    }
+    if (!reader.read(&image) || image.isNull())
+        return Fault::Damaged;
+    if (format == "bmp" && source.WantedMore())
+        return Fault::CutOff;
+    return Fault::None;
 }
 
 } // namespace
@@ -97,8 +107,7 @@ bool jpegHasEndMarker(const QByteArray &bytes)
 QImage TPicture::LoadFromFile(const QString &path)
 {
     const QString extension = extensionWithoutDot(path);
-    const QByteArray format = readerFormat(extension);
-    if (format.isEmpty())
+    if (readerFormat(extension).isEmpty())
         throw Exception(QStringLiteral("拡張子 .%1 の画像形式は処理できません").arg(extension));
 
     QFile file(path);
@@ -107,22 +116,29 @@ QImage TPicture::LoadFromFile(const QString &path)
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
         throw EFOpenError(path, file.errorString());
+    return LoadFromData(bytes, path);
+}
 
-    QBuffer buffer;
-    buffer.setData(bytes);
-    buffer.open(QIODevice::ReadOnly);
-    // Qt's own limit (128 MB in this version) would refuse pictures of ordinary cameras.
-    QImageReader::setAllocationLimit(AllocationLimitMB);
-    QImageReader reader(&buffer, format);
-    reader.setAutoDetectImageFormat(false);
-    const QSize size = reader.size();
-    if (size.isValid() && qint64(size.width()) * size.height() * 4 > qint64(AllocationLimitMB) << 20)
-        throw Exception(QStringLiteral("画像ファイル \"%1\" は大きすぎて読み込めません。").arg(path));
+QImage TPicture::LoadFromData(const QByteArray &bytes, const QString &name)
+{
+    const QString extension = extensionWithoutDot(name);
+    const QByteArray format = readerFormat(extension);
+    if (format.isEmpty())
+        throw Exception(QStringLiteral("拡張子 .%1 の画像形式は処理できません").arg(extension));
 
     QImage image;
-    if (!reader.read(&image) || image.isNull())
-        throw Exception(QStringLiteral("画像ファイル \"%1\" は壊れているか、画像ではありません。").arg(path));
-    if (format == "jpeg" && !jpegHasEndMarker(bytes))
-        throw Exception(QStringLiteral("画像ファイル \"%1\" は途中で切れています。").arg(path));
-    return image;
+    const Fault fault = format == "jpeg" ? JpegReader::Read(bytes, image)
+                        : format == "gif" ? GifCodec::Read(bytes, image)
+                                          : readWithQt(bytes, format, image);
+    switch (fault) {
+    case Fault::None:
+        return image;
+    case Fault::CutOff:
+        throw Exception(QStringLiteral("画像ファイル \"%1\" は途中で切れています。").arg(name));
+    case Fault::TooLarge:
+        throw Exception(QStringLiteral("画像ファイル \"%1\" は大きすぎて読み込めません。").arg(name));
+    case Fault::Damaged:
+        break;
+    }
+    throw Exception(QStringLiteral("画像ファイル \"%1\" は壊れているか、画像ではありません。").arg(name));
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QImage>
 #include <QString>
 
@@ -9,11 +10,16 @@ class TPicture
 public:
     TPicture() = delete;
 
-    // The picture in the file, as decoded (format and alpha as the file has them).
-    // Known extensions, in any case: bmp, ico, jpg, jpeg, png, gif; wmf and emf are known but
-    // cannot be decoded here. Throws Exception for any other extension, for wmf and emf, for a
-    // file that is not a picture of its extension's format, is damaged, or stops before its end
-    // (a JPEG without its end marker), and for a picture too large to hold in memory;
-    // EFOpenError when the file cannot be read.
+    // The picture in the file, as decoded (format and alpha as the file has them; GIF pictures
+    // as 8-bit palette pictures). Known extensions, in any case: bmp, ico, jpg, jpeg, png, gif;
+    // wmf and emf are known but cannot be decoded here. Throws Exception for any other
+    // extension, for wmf and emf, for a file that is not a picture of its extension's format
+    // or is damaged, for one whose data stop before the picture's end or cannot fill the
+    // picture its header claims (refused before memory for the picture is taken), and for a
+    // picture too large to hold in memory; EFOpenError when the file cannot be read.
     static QImage LoadFromFile(const QString &path);
+
+    // The same for bytes held in memory, decoded in the format of `name`'s extension; `name`
+    // stands for the file in messages.
+    static QImage LoadFromData(const QByteArray &bytes, const QString &name);
 };

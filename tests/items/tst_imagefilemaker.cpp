@@ -11,6 +11,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cstring>
+
 namespace {
 
 // More than 256 colours, so that a GIF must reduce them.
@@ -63,6 +65,24 @@ JpegFacts jpegFacts(const QByteArray &bytes)
         i += 2 + length;
     }
     return facts;
+}
+
+// A bitmap of `colours` written by hand, with its rows bottom up as stored.
+QByteArray bmpFile(int width, int height, int bitsPerPixel, int colours, const QByteArray &rows)
+{
+    const auto le = [](quint32 value, int size) {
+        QByteArray bytes;
+        for (int i = 0; i < size; ++i)
+            bytes.append(char(value >> (8 * i)));
+        return bytes;
+    };
+    QByteArray palette;
+    for (int i = 0; i < colours; ++i)
+        palette += QByteArray(1, char(i * 16)) + char(255 - i * 16) + char(i * 8) + '\0';
+    const quint32 offset = 14 + 40 + quint32(palette.size());
+    return "BM" + le(offset + quint32(rows.size()), 4) + le(0, 4) + le(offset, 4) + le(40, 4) + le(quint32(width), 4)
+           + le(quint32(height), 4) + le(1, 2) + le(quint32(bitsPerPixel), 2) + le(0, 4) + le(quint32(rows.size()), 4)
+           + le(0, 4) + le(0, 4) + le(quint32(colours), 4) + le(0, 4) + palette + rows;
 }
 
 template<typename Call>
@@ -164,49 +184,163 @@ private slots:
         QCOMPARE(facts.firstQuantValue, 3);
     }
 
-    void gifHasAtMost256Colours()
+    // More colours than a GIF holds: a palette of full 8-bit colours made for the picture, each
+    // pixel on its nearest palette colour, pure black and white exact.
+    void gifPaletteMadeForManyColours()
     {
-        const QImage picture = gradient(100, 80);
+        QImage picture = gradient(100, 80);
+        picture.setPixel(3, 4, qRgb(0, 0, 0));
+        picture.setPixel(50, 60, qRgb(255, 255, 255));
         TImageFileMaker::SaveGraphicToFile(path("many.gif"), picture);
 
-        const QImage reopened = TPicture::LoadFromFile(path("many.gif")).convertToFormat(QImage::Format_RGB32);
+        const QImage reopened = TPicture::LoadFromFile(path("many.gif"));
         QCOMPARE(reopened.size(), QSize(100, 80));
-        QSet<QRgb> colours;
+        const QList<QRgb> palette = reopened.colorTable();
+        QVERIFY2(palette.size() > 16 && palette.size() <= 256, qPrintable(QString::number(palette.size())));
+        const auto distance = [](QRgb a, QRgb b) {
+            const int r = qRed(a) - qRed(b), g = qGreen(a) - qGreen(b), bl = qBlue(a) - qBlue(b);
+            return r * r + g * g + bl * bl;
+        };
         qint64 error = 0;
-        for (int y = 0; y < reopened.height(); ++y) {
-            for (int x = 0; x < reopened.width(); ++x) {
-                const QRgb a = reopened.pixel(x, y);
-                const QRgb b = picture.pixel(x, y);
-                colours.insert(a);
-                error += std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b));
-            }
-        }
-        QVERIFY2(colours.size() > 16 && colours.size() <= 256, qPrintable(QString::number(colours.size())));
-        // The palette is made from the picture: on average each pixel stays near its own colour.
-        const double meanError = double(error) / (3.0 * 100 * 80);
-        QVERIFY2(meanError < 12, qPrintable(QString::number(meanError)));
-    }
-
-    void gifKeepsFewColours()
-    {
-        const QRgb palette[4] = {qRgb(255, 255, 255), qRgb(0, 0, 0), qRgb(200, 30, 40), qRgb(20, 90, 250)};
-        QImage picture(40, 30, QImage::Format_RGB32);
-        for (int y = 0; y < picture.height(); ++y) {
-            for (int x = 0; x < picture.width(); ++x)
-                picture.setPixel(x, y, palette[(x / 10 + y / 10) % 4]);
-        }
-        TImageFileMaker::SaveGraphicToFile(path("few.gif"), picture);
-
-        // The quantiser works on 5 bits per channel, so a colour may move by less than 8.
-        const QImage reopened = TPicture::LoadFromFile(path("few.gif")).convertToFormat(QImage::Format_RGB32);
         for (int y = 0; y < picture.height(); ++y) {
             for (int x = 0; x < picture.width(); ++x) {
-                const QRgb a = reopened.pixel(x, y);
-                const QRgb b = picture.pixel(x, y);
-                QVERIFY(std::abs(qRed(a) - qRed(b)) < 8 && std::abs(qGreen(a) - qGreen(b)) < 8
-                        && std::abs(qBlue(a) - qBlue(b)) < 8);
+                const QRgb source = picture.pixel(x, y);
+                const QRgb written = reopened.pixel(x, y);
+                for (const QRgb colour : palette)
+                    QVERIFY(distance(source, written) <= distance(source, colour));
+                error += std::abs(qRed(source) - qRed(written)) + std::abs(qGreen(source) - qGreen(written))
+                         + std::abs(qBlue(source) - qBlue(written));
             }
         }
+        QCOMPARE(reopened.pixel(3, 4), qRgb(0, 0, 0));
+        QCOMPARE(reopened.pixel(50, 60), qRgb(255, 255, 255));
+        // The palette is made from the picture: on average each pixel stays near its own colour.
+        const double meanError = double(error) / (3.0 * 100 * 80);
+        QVERIFY2(meanError < 6, qPrintable(QString::number(meanError)));
+    }
+
+    // 256 colours or fewer come back exactly, white as white.
+    void gifKeepsColoursExact_data()
+    {
+        QTest::addColumn<QImage>("picture");
+
+        const QRgb four[4] = {qRgb(255, 255, 255), qRgb(0, 0, 0), qRgb(200, 30, 40), qRgb(20, 90, 250)};
+        QImage few(40, 30, QImage::Format_RGB32);
+        QImage all(32, 16, QImage::Format_RGB32);
+        for (int y = 0; y < few.height(); ++y) {
+            for (int x = 0; x < few.width(); ++x)
+                few.setPixel(x, y, four[(x / 10 + y / 10) % 4]);
+        }
+        for (int i = 0; i < 256; ++i)
+            all.setPixel(i % 32, i / 32 * 2, qRgb(i, 255 - i, (i * 7) % 256));
+        for (int y = 1; y < all.height(); y += 2)
+            std::memcpy(all.scanLine(y), all.constScanLine(y - 1), size_t(all.bytesPerLine()));
+        QImage palette(20, 10, QImage::Format_Indexed8);
+        palette.setColorTable({qRgb(255, 255, 255), qRgb(1, 2, 3), qRgb(1, 2, 3), qRgb(250, 251, 252)});
+        for (int y = 0; y < palette.height(); ++y) {
+            for (int x = 0; x < palette.width(); ++x)
+                palette.setPixel(x, y, uint((x + y) % 4));
+        }
+        QTest::newRow("four colours") << few;
+        QTest::newRow("256 colours") << all;
+        QTest::newRow("palette picture") << palette;
+        QTest::newRow("grey levels") << gradient().convertToFormat(QImage::Format_Grayscale8);
+    }
+
+    void gifKeepsColoursExact()
+    {
+        QFETCH(QImage, picture);
+
+        TImageFileMaker::SaveGraphicToFile(path("few.gif"), picture);
+        const QImage reopened = TPicture::LoadFromFile(path("few.gif"));
+        QCOMPARE(reopened.convertToFormat(QImage::Format_RGB32), picture.convertToFormat(QImage::Format_RGB32));
+    }
+
+    // A BMP in the picture's own pixel format, read back exactly.
+    void bmpKeepsPixelFormat_data()
+    {
+        QTest::addColumn<QImage>("picture");
+        QTest::addColumn<int>("bitsPerPixel");
+
+        QImage mono(13, 7, QImage::Format_Mono);
+        mono.setColorTable({qRgb(10, 20, 30), qRgb(200, 210, 220)});
+        QImage sixteen(13, 7, QImage::Format_Indexed8);
+        QImage many(13, 7, QImage::Format_Indexed8);
+        QList<QRgb> colours;
+        for (int i = 0; i < 200; ++i)
+            colours.append(qRgb(i, 255 - i, i / 2));
+        sixteen.setColorTable(colours.mid(0, 16));
+        many.setColorTable(colours);
+        QImage alpha(13, 7, QImage::Format_ARGB32);
+        for (int y = 0; y < 7; ++y) {
+            for (int x = 0; x < 13; ++x) {
+                mono.setPixel(x, y, uint((x + y) % 2));
+                sixteen.setPixel(x, y, uint((x * y) % 16));
+                many.setPixel(x, y, uint((x * 13 + y) % 200));
+                alpha.setPixel(x, y, qRgba(x * 19, y * 30, 77, (x * y * 11) % 256));
+            }
+        }
+        QTest::newRow("1-bit palette") << mono << 1;
+        QTest::newRow("16-colour palette") << sixteen << 4;
+        QTest::newRow("200-colour palette") << many << 8;
+        QTest::newRow("grey levels") << gradient(13, 7).convertToFormat(QImage::Format_Grayscale8) << 8;
+        QTest::newRow("colour") << gradient(13, 7) << 24;
+        QTest::newRow("colour with alpha") << alpha << 32;
+    }
+
+    void bmpKeepsPixelFormat()
+    {
+        QFETCH(QImage, picture);
+        QFETCH(int, bitsPerPixel);
+
+        TImageFileMaker::SaveGraphicToFile(path("a.bmp"), picture);
+        const QByteArray bytes = readAll(path("a.bmp"));
+        QCOMPARE(int(uchar(bytes[28])), bitsPerPixel);
+        const QImage reopened = TPicture::LoadFromFile(path("a.bmp"));
+        QCOMPARE(reopened.hasAlphaChannel(), picture.hasAlphaChannel());
+        QCOMPARE(reopened.convertToFormat(QImage::Format_ARGB32), picture.convertToFormat(QImage::Format_ARGB32));
+    }
+
+    // Pictures that load also save, in every format: a 1-bit bitmap that declares 16 colours,
+    // a palette picture whose pixels use indices beyond its colours.
+    void loadedPictureSaves_data()
+    {
+        QTest::addColumn<QString>("sourceName");
+        QTest::addColumn<QByteArray>("source");
+        QTest::addColumn<QString>("target");
+
+        // 1 bit per pixel, but 16 colours declared, as some programs write.
+        const QByteArray monoSixteen = readAll(QStringLiteral(SITEWICK_TEST_DATA "/one-bit-sixteen-colours.bmp"));
+        // Two colours, pixels 0 to 7.
+        const QByteArray beyond = bmpFile(8, 2, 8, 2, QByteArray::fromHex("0001020304050607" "0706050403020100"));
+        for (const char *target : {"a.png", "a.gif", "a.bmp", "a.jpg"}) {
+            QTest::addRow("1-bit bmp of 16 colours to %s", target) << "mono.bmp" << monoSixteen << QString(target);
+            QTest::addRow("indices beyond the colours to %s", target) << "beyond.bmp" << beyond << QString(target);
+        }
+    }
+
+    void loadedPictureSaves()
+    {
+        QFETCH(QString, sourceName);
+        QFETCH(QByteArray, source);
+        QFETCH(QString, target);
+
+        writeAll(path(sourceName), source);
+        const QImage picture = TPicture::LoadFromFile(path(sourceName));
+        TImageFileMaker::SaveGraphicToFile(path(target), picture);
+        const QImage reopened = TPicture::LoadFromFile(path(target));
+        QCOMPARE(reopened.size(), picture.size());
+        if (!target.endsWith(u".jpg"))
+            QCOMPARE(reopened.convertToFormat(QImage::Format_RGB32), picture.convertToFormat(QImage::Format_RGB32));
+    }
+
+    void failedSaveNamesItsCause()
+    {
+        const QImage wide(65501, 1, QImage::Format_RGB32);
+        const QString message = messageOf([&] { TImageFileMaker::SaveGraphicToFile(path("wide.jpg"), wide); });
+        QCOMPARE(message, QStringLiteral("ファイル \"%1\" を作成できません。JPEG の幅と高さは 65500 ピクセルまでです。")
+                              .arg(path("wide.jpg")));
+        QVERIFY(!QFileInfo::exists(path("wide.jpg")));
     }
 
     void replacesExistingFile()

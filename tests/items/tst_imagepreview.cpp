@@ -133,6 +133,23 @@ private slots:
         QCOMPARE(reader.size(), QSize(30, 20));
     }
 
+    // A 1-bit bitmap that declares 16 colours shows, and saves as PNG with the same pixels.
+    void savesOneBitBitmapOfSixteenColoursAsPng()
+    {
+        QTemporaryDir dir;
+        TScriptedUiService ui;
+        TFormImagePreview window(nullptr);
+        window.LoadFromFile(QStringLiteral(SITEWICK_TEST_DATA "/one-bit-sixteen-colours.bmp"));
+        const QString target = dir.filePath(QStringLiteral("copy.png"));
+        ui.QueueFile(target);
+
+        window.ActionSaveToFile->trigger();
+
+        QVERIFY2(ui.Messages().isEmpty(), qPrintable(ui.Messages().join(u'\n')));
+        QCOMPARE(QImage(target).convertToFormat(QImage::Format_RGB32),
+                 window.Image1->Picture().convertToFormat(QImage::Format_RGB32));
+    }
+
     void saveToUnknownExtensionIsReported()
     {
         QTemporaryDir dir;

@@ -7,12 +7,17 @@
 #include "platform/DateTime.h"
 #include "platform/Exception.h"
 #include "items/TImageFileMaker.h"
+#include "items/TInputImageMaker.h"
+#include "platform/Picture.h"
 
 #include <QBuffer>
+#include <QColorSpace>
 #include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QImageReader>
+#include <QImageWriter>
+#include <QPainter>
 #include <QLocale>
 #include <QTemporaryDir>
 #include <QTest>
@@ -86,6 +91,8 @@ private slots:
     void imageZoomOut_data();
     void imageZoomOut();
     void imageZoomOutFlattensTransparency();
+    void imageZoomOutKeepsPixelsAndBytes_data();
+    void imageZoomOutKeepsPixelsAndBytes();
     void imageCopy_data();
     void imageCopy();
     void imageFailures_data();
@@ -375,6 +382,79 @@ void TestInputData::imageZoomOutFlattensTransparency()
     QVERIFY(!written.hasAlphaChannel());
     QCOMPARE(written.pixel(0, 0), qRgb(255, 255, 255));
     QCOMPARE(written.pixel(7, 7), qRgb(255, 0, 0));
+}
+
+namespace {
+
+QByteArray encoded(const QImage &picture, const char *format)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, format);
+    if (!writer.write(picture))
+        qFatal("cannot encode the test picture");
+    return bytes;
+}
+
+} // namespace
+
+// However the picture is taken in, the file written is the one made by flattening the picture
+// onto white at full size, then shrinking it: the same pixels, and the same bytes.
+void TestInputData::imageZoomOutKeepsPixelsAndBytes_data()
+{
+    QTest::addColumn<QString>("sourceName");
+    QTest::addColumn<QByteArray>("source");
+    QTest::addColumn<QSize>("maximum");
+    QTest::addColumn<QString>("fileName");
+
+    QImage described = testPicture(301, 199);
+    described.setColorSpace(QColorSpace::SRgb);
+    described.setText(u"Description"_qs, u"写真"_qs);
+    described.setDotsPerMeterX(11811);
+    described.setDotsPerMeterY(11811);
+    QImage clear(97, 61, QImage::Format_ARGB32);
+    for (int y = 0; y < clear.height(); ++y) {
+        for (int x = 0; x < clear.width(); ++x)
+            clear.setPixel(x, y, qRgba(x * 2, y * 4, 90, (x * y) % 256));
+    }
+    const QByteArray jpeg = encoded(testPicture(301, 199), "jpeg");
+    QTest::newRow("colour JPEG, shrunk") << "a.jpg" << jpeg << QSize(64, 64) << "out.png";
+    QTest::newRow("colour JPEG, shrunk, to JPEG") << "a.jpg" << jpeg << QSize(100, 37) << "out.jpg";
+    QTest::newRow("colour JPEG that fits") << "a.jpg" << jpeg << QSize(400, 400) << "out.png";
+    QTest::newRow("JPEG with profile, comment and resolution")
+        << "b.jpg" << encoded(described, "jpeg") << QSize(50, 50) << "out.jpg";
+    QTest::newRow("grey JPEG") << "c.jpg" << encoded(testPicture(301, 199).convertToFormat(QImage::Format_Grayscale8), "jpeg")
+                               << QSize(64, 64) << "out.png";
+    QTest::newRow("transparent PNG") << "d.png" << encoded(clear, "png") << QSize(40, 40) << "out.png";
+    QTest::newRow("palette PNG") << "e.png" << encoded(testPicture(97, 61).convertToFormat(QImage::Format_Indexed8), "png")
+                                 << QSize(40, 40) << "out.png";
+    QTest::newRow("1-bit BMP") << "f.bmp" << readAll(QStringLiteral(SITEWICK_TEST_DATA "/one-bit-sixteen-colours.bmp"))
+                               << QSize(3, 3) << "out.bmp";
+}
+
+void TestInputData::imageZoomOutKeepsPixelsAndBytes()
+{
+    QFETCH(QString, sourceName);
+    QFETCH(QByteArray, source);
+    QFETCH(QSize, maximum);
+    QFETCH(QString, fileName);
+
+    writeBytes(sourcePath(sourceName), source);
+    const auto item = imageItem(true, maximum.width(), maximum.height());
+    TInputDataImage data(item.get(), sourcePath(sourceName), fileName);
+    const QByteArray written = QByteArray::fromBase64(data.CreateOutputData()->FileData.toLatin1());
+
+    const QImage picture = TPicture::LoadFromFile(sourcePath(sourceName));
+    QImage bitmap(picture.size(), QImage::Format_RGB32);
+    bitmap.fill(Qt::white);
+    QPainter painter(&bitmap);
+    painter.drawImage(0, 0, picture);
+    painter.end();
+    TInputImageMaker::ZoomOut(bitmap, maximum.height(), maximum.width());
+    const QString expected = FRoot.path() + u"/expected."_qs + QFileInfo(fileName).suffix();
+    TImageFileMaker::SaveGraphicToFile(expected, bitmap);
+    QCOMPARE(written, readAll(expected));
 }
 
 void TestInputData::imageCopy_data()

@@ -2,10 +2,21 @@
 #include "platform/Picture.h"
 
 #include <QBuffer>
+#include <QColorSpace>
 #include <QFile>
 #include <QImageWriter>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <gif_lib.h>
+
+#include <csetjmp>
+#include <cstdio>
+#include <functional>
+
+extern "C" {
+#include <jpeglib.h>
+}
 
 namespace {
 
@@ -54,14 +65,178 @@ QByteArray pngChunk(const QByteArray &type, const QByteArray &data)
     return bigEndian(quint32(data.size())) + body + bigEndian(crc32(body));
 }
 
-// A valid PNG header for a 30000 x 30000 RGB picture with a few bytes of image data:
-// decoding it whole would need 3.6 GB.
-QByteArray hugePngHeader()
+// A valid PNG header for a side x side RGB picture with a few bytes of image data.
+QByteArray hugePngHeader(quint32 side)
 {
     const QByteArray compressed = qCompress(QByteArray(1000, '\0')).mid(4);   // zlib stream
     return QByteArray("\x89PNG\r\n\x1a\n", 8)
-           + pngChunk("IHDR", bigEndian(30000) + bigEndian(30000) + QByteArray("\x08\x02\x00\x00\x00", 5))
+           + pngChunk("IHDR", bigEndian(side) + bigEndian(side) + QByteArray("\x08\x02\x00\x00\x00", 5))
            + pngChunk("IDAT", compressed) + pngChunk("IEND", {});
+}
+
+QByteArray littleEndian(quint32 value, int size)
+{
+    QByteArray bytes;
+    for (int i = 0; i < size; ++i)
+        bytes.append(char(value >> (8 * i)));
+    return bytes;
+}
+
+// A BMP with a 40-byte header and `palette` (4 bytes a colour) before `data`.
+QByteArray bmpFile(qint32 width, qint32 height, int bits, int compression, int colours, const QByteArray &data)
+{
+    const QByteArray palette(colours * 4, '\x40');
+    const quint32 offset = 14 + 40 + quint32(palette.size());
+    return "BM" + littleEndian(offset + quint32(data.size()), 4) + littleEndian(0, 4) + littleEndian(offset, 4)
+           + littleEndian(40, 4) + littleEndian(quint32(width), 4) + littleEndian(quint32(height), 4)
+           + littleEndian(1, 2) + littleEndian(quint32(bits), 2) + littleEndian(quint32(compression), 4)
+           + littleEndian(quint32(data.size()), 4) + QByteArray(8, '\0') + littleEndian(quint32(colours), 4)
+           + littleEndian(0, 4) + palette + data;
+}
+
+// An icon whose one picture is a bitmap of `bits` bits that names its size only in its bitmap
+// header (the directory's 0 means "see there"), followed by `data`.
+QByteArray icoFile(qint32 width, qint32 height, int bits, const QByteArray &data)
+{
+    const QByteArray info = littleEndian(40, 4) + littleEndian(quint32(width), 4) + littleEndian(quint32(height * 2), 4)
+                            + littleEndian(1, 2) + littleEndian(quint32(bits), 2) + QByteArray(24, '\0');
+    return littleEndian(0, 2) + littleEndian(1, 2) + littleEndian(1, 2) + QByteArray(4, '\0') + littleEndian(1, 2)
+           + littleEndian(quint32(bits), 2) + littleEndian(quint32(info.size() + data.size()), 4)
+           + littleEndian(22, 4) + info + data;
+}
+
+// A GIF written byte by byte: a 2-colour global palette, one picture of frameWidth x frameHeight
+// at (0, 0) on a screen of screenWidth x screenHeight, with the given LZW data (its minimum
+// code size and sub-blocks).
+QByteArray rawGif(int screenWidth, int screenHeight, int frameWidth, int frameHeight, const QByteArray &lzw)
+{
+    return "GIF89a" + littleEndian(quint32(screenWidth), 2) + littleEndian(quint32(screenHeight), 2)
+           + QByteArray("\x80\x00\x00\xff\xff\xff\x00\x00\x00", 9) + ',' + littleEndian(0, 4)
+           + littleEndian(quint32(frameWidth), 2) + littleEndian(quint32(frameHeight), 2) + '\0' + lzw + ';';
+}
+
+// One pixel of colour 0, coded: clear, 0, end.
+const QByteArray OnePixelLzw("\x02\x02\x44\x01\x00", 5);
+
+struct GifPicture
+{
+    QSize screen;
+    QRect frame;
+    bool interlaced = false;
+    int transparent = -1;
+    int background = 0;
+};
+
+// A GIF written by giflib: an 8-colour global palette, one picture whose pixel (x, y) of the
+// frame has index (x + 2y) % 8.
+QByteArray gifFile(const GifPicture &picture)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    int error = 0;
+    GifFileType *gif = EGifOpen(&buffer, [](GifFileType *g, const GifByteType *data, int n) {
+        return int(static_cast<QBuffer *>(g->UserData)->write(reinterpret_cast<const char *>(data), n));
+    }, &error);
+    GifColorType colours[8];
+    for (int i = 0; i < 8; ++i)
+        colours[i] = {GifByteType(i * 36), GifByteType(255 - i * 30), GifByteType(i * 17 + 3)};
+    ColorMapObject *map = GifMakeMapObject(8, colours);
+    EGifPutScreenDesc(gif, picture.screen.width(), picture.screen.height(), 3, picture.background, map);
+    if (picture.transparent >= 0) {
+        GraphicsControlBlock control{DISPOSAL_UNSPECIFIED, false, 0, picture.transparent};
+        GifByteType extension[4];
+        EGifGCBToExtension(&control, extension);
+        EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, 4, extension);
+    }
+    const QRect &f = picture.frame;
+    EGifPutImageDesc(gif, f.x(), f.y(), f.width(), f.height(), picture.interlaced, nullptr);
+    std::vector<int> rows;
+    if (picture.interlaced) {
+        for (const auto &[first, step] : {std::pair{0, 8}, {4, 8}, {2, 4}, {1, 2}})
+            for (int y = first; y < f.height(); y += step)
+                rows.push_back(y);
+    } else {
+        for (int y = 0; y < f.height(); ++y)
+            rows.push_back(y);
+    }
+    for (const int y : rows) {
+        std::vector<GifPixelType> line(size_t(f.width()));
+        for (int x = 0; x < f.width(); ++x)
+            line[size_t(x)] = GifPixelType((x + 2 * y) % 8);
+        EGifPutLine(gif, line.data(), f.width());
+    }
+    EGifCloseFile(gif, &error);
+    GifFreeMapObject(map);
+    return bytes;
+}
+
+// A CMYK JPEG, as print software writes them (Adobe's inverted CMYK).
+QByteArray cmykJpeg(int width, int height)
+{
+    struct Output : jpeg_destination_mgr
+    {
+        QByteArray bytes;
+        JOCTET buffer[4096];
+    } output;
+    output.init_destination = [](j_compress_ptr c) {
+        auto *o = static_cast<Output *>(c->dest);
+        o->next_output_byte = o->buffer;
+        o->free_in_buffer = sizeof o->buffer;
+    };
+    output.empty_output_buffer = [](j_compress_ptr c) -> boolean {
+        auto *o = static_cast<Output *>(c->dest);
+        o->bytes.append(reinterpret_cast<const char *>(o->buffer), sizeof o->buffer);
+        o->next_output_byte = o->buffer;
+        o->free_in_buffer = sizeof o->buffer;
+        return TRUE;
+    };
+    output.term_destination = [](j_compress_ptr c) {
+        auto *o = static_cast<Output *>(c->dest);
+        o->bytes.append(reinterpret_cast<const char *>(o->buffer), qsizetype(sizeof o->buffer - o->free_in_buffer));
+    };
+    jpeg_compress_struct info;
+    jpeg_error_mgr errors;
+    info.err = jpeg_std_error(&errors);
+    jpeg_create_compress(&info);
+    info.dest = &output;
+    info.image_width = JDIMENSION(width);
+    info.image_height = JDIMENSION(height);
+    info.input_components = 4;
+    info.in_color_space = JCS_CMYK;
+    jpeg_set_defaults(&info);
+    jpeg_start_compress(&info, TRUE);
+    std::vector<JSAMPLE> row(size_t(width) * 4);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            JSAMPLE *p = &row[size_t(x) * 4];
+            p[0] = JSAMPLE(x * 9);
+            p[1] = JSAMPLE(y * 11);
+            p[2] = JSAMPLE((x + y) * 5);
+            p[3] = JSAMPLE(255 - x * 3);
+        }
+        JSAMPROW rows[1] = {row.data()};
+        jpeg_write_scanlines(&info, rows, 1);
+    }
+    jpeg_finish_compress(&info);
+    jpeg_destroy_compress(&info);
+    return output.bytes;
+}
+
+// The JPEG with the size in its frame header changed: its data then cannot fill the picture.
+QByteArray withClaimedSize(QByteArray jpeg, int width, int height)
+{
+    const qsizetype frame = jpeg.indexOf("\xff\xc0");
+    jpeg[frame + 5] = char(height >> 8);
+    jpeg[frame + 6] = char(height);
+    jpeg[frame + 7] = char(width >> 8);
+    jpeg[frame + 8] = char(width);
+    return jpeg;
+}
+
+QImage argb(const QImage &image)
+{
+    return image.convertToFormat(QImage::Format_ARGB32);
 }
 
 } // namespace
@@ -116,6 +291,79 @@ private slots:
         QCOMPARE(image.size(), QSize(64, 48));
     }
 
+    // The JPEG decoder gives Qt's reader's pixels, format and metadata.
+    void jpegDecodesAsQtDoes_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+
+        QImage described = testPicture();
+        described.setColorSpace(QColorSpace::SRgb);
+        described.setText(QStringLiteral("Description"), QStringLiteral("写真"));
+        described.setDotsPerMeterX(5906);
+        described.setDotsPerMeterY(5906);
+        QTest::newRow("colour, 4:2:0") << encode(testPicture(), "jpeg");
+        QTest::newRow("progressive") << encode(testPicture(), "jpeg", true);
+        QTest::newRow("grey") << encode(testPicture().convertToFormat(QImage::Format_Grayscale8), "jpeg");
+        QTest::newRow("CMYK") << cmykJpeg(37, 21);
+        QTest::newRow("profile, comment and resolution") << encode(described, "jpeg");
+    }
+
+    void jpegDecodesAsQtDoes()
+    {
+        QFETCH(QByteArray, bytes);
+
+        const QImage ours = TPicture::LoadFromData(bytes, QStringLiteral("a.jpg"));
+        const QImage qts = QImage::fromData(bytes, "jpeg");
+        QVERIFY(!qts.isNull());
+        QCOMPARE(ours.format(), qts.format());
+        QCOMPARE(ours, qts);
+        QCOMPARE(ours.colorSpace(), qts.colorSpace());
+        QCOMPARE(ours.textKeys(), qts.textKeys());
+        QCOMPARE(ours.text(QStringLiteral("Description")), qts.text(QStringLiteral("Description")));
+        QCOMPARE(ours.dotsPerMeterX(), qts.dotsPerMeterX());
+        QCOMPARE(ours.dotsPerMeterY(), qts.dotsPerMeterY());
+    }
+
+    // The GIF decoder paints the first picture as Qt's reader does, but keeps the file's palette.
+    void gifDecodesAsQtDoes_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+
+        QTest::newRow("picture fills the screen") << gifFile({QSize(9, 7), QRect(0, 0, 9, 7)});
+        QTest::newRow("interlaced") << gifFile({QSize(11, 19), QRect(0, 0, 11, 19), true});
+        QTest::newRow("transparent colour") << gifFile({QSize(9, 7), QRect(0, 0, 9, 7), false, 3});
+        QTest::newRow("background colour around the picture")
+            << gifFile({QSize(12, 10), QRect(3, 2, 5, 4), false, -1, 6});
+        QTest::newRow("transparent around the picture") << gifFile({QSize(12, 10), QRect(3, 2, 5, 4), false, 5});
+        QTest::newRow("picture beyond the screen's edge") << gifFile({QSize(6, 5), QRect(2, 1, 8, 8)});
+        QTest::newRow("no screen size") << gifFile({QSize(0, 0), QRect(1, 2, 5, 4)});
+    }
+
+    void gifDecodesAsQtDoes()
+    {
+        QFETCH(QByteArray, bytes);
+
+        const QImage ours = TPicture::LoadFromData(bytes, QStringLiteral("a.gif"));
+        const QImage qts = QImage::fromData(bytes, "gif");
+        QVERIFY(!qts.isNull());
+        QCOMPARE(ours.format(), QImage::Format_Indexed8);
+        QCOMPARE(ours.hasAlphaChannel(), qts.hasAlphaChannel());
+        QCOMPARE(argb(ours), argb(qts));
+    }
+
+    // A run-length BMP may end its picture early; what it skips is colour 0, never memory
+    // left from before.
+    void runLengthBmpEndsEarly()
+    {
+        const QByteArray bytes = bmpFile(16, 8, 8, 1, 2, QByteArray("\x03\x01\x00\x01", 4));
+        const QImage image = TPicture::LoadFromData(bytes, QStringLiteral("a.bmp"));
+        QCOMPARE(image.size(), QSize(16, 8));
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x)
+                QCOMPARE(image.pixelIndex(x, y), y == 7 && x < 3 ? 1 : 0);
+        }
+    }
+
     void jpegWithTrailingBytesLoads()
     {
         const QImage image = TPicture::LoadFromFile(write("trailer.jpg", encode(testPicture(), "jpeg") + "trailer"));
@@ -149,8 +397,43 @@ private slots:
                                               << "画像ファイル \"%1\" は途中で切れています。";
         QTest::newRow("jpeg without end marker") << "noend.jpg" << jpeg.left(jpeg.size() - 2)
                                                  << "画像ファイル \"%1\" は途中で切れています。";
-        QTest::newRow("png cut") << "half.png" << png.left(png.size() / 2) << damaged;
-        QTest::newRow("30000 x 30000 png header") << "huge.png" << hugePngHeader()
+        const QString cutOff = QStringLiteral("画像ファイル \"%1\" は途中で切れています。");
+        QTest::newRow("png cut") << "half.png" << png.left(png.size() / 2) << cutOff;
+        // Data that end early, or cannot fill what the header claims: refused before the
+        // decoder takes memory for the picture.
+        const QByteArray bmp = encode(testPicture(), "bmp");
+        QTest::newRow("bmp cut after its first row")
+            << "row.bmp" << encode(testPicture().copy(0, 0, 4, 4), "bmp").left(66) << cutOff;
+        QTest::newRow("bmp cut in its rows") << "rows.bmp" << bmp.left(bmp.size() - 100) << cutOff;
+        QTest::newRow("8-bit bmp cut in its rows, after its palette")
+            << "palette.bmp" << bmpFile(4, 4, 8, 0, 256, QByteArray(8, '\1')) << cutOff;
+        QTest::newRow("bmp header claims 8000 x 8000") << "claims.bmp" << bmpFile(8000, 8000, 24, 0, 0, QByteArray(64, '\0')) << cutOff;
+        QTest::newRow("run-length bmp claims 10000 x 10000")
+            << "claims-rle.bmp" << bmpFile(10000, 10000, 8, 1, 2, QByteArray(64, '\0')) << cutOff;
+        QTest::newRow("run-length bmp ends before its end marker")
+            << "rle.bmp" << bmpFile(4, 4, 8, 1, 2, QByteArray("\x04\x01\x00\x00\x04\x01", 6)) << cutOff;
+        QTest::newRow("icon claims 8000 x 8000 in its bitmap header")
+            << "claims.ico" << icoFile(8000, 8000, 32, QByteArray(64, '\0')) << cutOff;
+        QTest::newRow("icon of a depth that is not decoded")
+            << "two-bit.ico" << icoFile(4, 4, 2, QByteArray(64, '\0')) << damaged;
+        const QByteArray gif = gifFile({QSize(64, 48), QRect(0, 0, 64, 48)});
+        QTest::newRow("gif cut") << "half.gif" << gif.left(gif.size() / 2) << cutOff;
+        QTest::newRow("gif cut in its last block") << "end.gif" << gif.left(gif.size() - 2) << cutOff;
+        QTest::newRow("gif picture larger than its data can fill")
+            << "claims.gif" << rawGif(20000, 20000, 20000, 20000, OnePixelLzw) << cutOff;
+        QTest::newRow("gif screen far larger than its picture")
+            << "screen.gif" << rawGif(1536, 65535, 1, 1, OnePixelLzw) << damaged;
+        QTest::newRow("gif name without a gif signature")
+            << "unsigned.gif" << QByteArray(6, '\0') + rawGif(1536, 65535, 1, 1, OnePixelLzw).mid(6) << damaged;
+        QTest::newRow("jpeg cut in its data, end marker kept")
+            << "marker.jpg" << jpeg.left(jpeg.size() / 2) + "\xff\xd9" << cutOff;
+        QTest::newRow("jpeg header claims 12000 x 10000")
+            << "claims.jpg" << withClaimedSize(jpeg, 12000, 10000) << cutOff;
+        QTest::newRow("png text chunk claims 1.7 GB")
+            << "text.png" << png.left(33) + bigEndian(0x6A000000) + "tEXtComment\0" + QByteArray(25, 'x') << cutOff;
+        QTest::newRow("png header claims 10000 x 10000")
+            << "claims.png" << hugePngHeader(10000) << cutOff;
+        QTest::newRow("30000 x 30000 png header") << "huge.png" << hugePngHeader(30000)
                                                   << "画像ファイル \"%1\" は大きすぎて読み込めません。";
     }
 

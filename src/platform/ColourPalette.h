@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QImage>
+
+// Turns pictures into palette pictures for formats of at most 256 colours.
+namespace ColourPalette {
+
+// The picture with a colour table that every writer takes: a palette picture's table covers
+// every index its pixels use (missing entries opaque black and an empty table grey levels, as Qt
+// turns them into colour), and a 1-bit picture has exactly two colours. Other pictures unchanged.
+QImage WithWholeColourTable(const QImage &picture);
+
+// The picture as an 8-bit palette picture of at most 256 opaque colours (a colour keeps its red,
+// green and blue; transparency is dropped). A palette picture keeps its palette and its pixels'
+// indices. Any other picture keeps its colours exactly when it has 256 or fewer; otherwise it
+// gets a palette made for it by median cut, of full 8-bit entries in which pure black and pure
+// white stay exact, and each pixel takes the nearest colour of that palette (no dithering).
+QImage ToIndexed8(const QImage &picture);
+
+} // namespace ColourPalette
