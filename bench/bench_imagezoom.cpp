@@ -1,18 +1,21 @@
-// Shrinks a 6000 x 4000 JPEG to fit 800 x 800 and saves it as JPEG, as a picture item with
-// shrinking on does, beside ImageMagick's "convert -sample 800x800" on the same file in the
-// same run. Prints both times and their ratio; the target is a ratio of 1.0 or below.
+// The writer's picture path beside ImageMagick: a picture entry with shrinking on turns a
+// 6000 x 4000 JPEG into a JPEG that fits 800 x 800, exactly as the programs make it (load,
+// shrink, flatten onto white, save, encode for the page, in a temporary folder of its own),
+// alternating in one run with "convert SOURCE -sample 800x800 OUT.jpg" on the same file.
+// Both outputs are checked: 800 x 533 and decodable. Prints median and best of each and the
+// ratio of the medians; exits 1 when the ratio is above its target of 0.6, 2 when a run fails.
 //
 //   bench_imagezoom [--convert PATH]   (default: /usr/bin/convert, else convert on PATH)
-#include "platform/Exception.h"
-#include "platform/Picture.h"
-#include "items/TImageFileMaker.h"
-#include "items/TInputImageMaker.h"
+#include "BenchSupport.h"
 
-#include <QDir>
-#include <QElapsedTimer>
-#include <QFileInfo>
+#include "items/TInputData.h"
+#include "items/TInputImage.h"
+#include "platform/Exception.h"
+
 #include <QCoreApplication>
-#include <QImageReader>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
 #include <QImageWriter>
 #include <QProcess>
 #include <QStandardPaths>
@@ -21,12 +24,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <functional>
-#include <vector>
 
 namespace {
 
-constexpr int Runs = 5;
+constexpr int Runs = 7;
+constexpr double Target = 0.6;
+const QSize Expected(800, 533);
 
 // A photo-like picture: smooth shapes with fine noise, so that the JPEG is of a camera's size.
 QImage makePicture(int width, int height)
@@ -47,23 +50,18 @@ QImage makePicture(int width, int height)
     return image;
 }
 
-double median(std::vector<double> times)
+// True when the bytes are a JPEG of the expected size; says what is wrong otherwise.
+bool checkOutput(const char *who, const QByteArray &bytes)
 {
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
-}
-
-double timeRuns(const std::function<void()> &run)
-{
-    run();   // warm-up: file cache, plug-ins
-    std::vector<double> times;
-    for (int r = 0; r < Runs; ++r) {
-        QElapsedTimer timer;
-        timer.start();
-        run();
-        times.push_back(double(timer.nsecsElapsed()) / 1e9);
+    const QImage image = QImage::fromData(bytes, "jpeg");
+    if (image.isNull() || image.size() != Expected) {
+        std::fprintf(stderr, "%s: output is %s, not an %d x %d JPEG\n", who,
+                     image.isNull() ? "not a picture" : qPrintable(QStringLiteral("%1 x %2").arg(image.width()).arg(image.height())),
+                     Expected.width(), Expected.height());
+        return false;
     }
-    return median(times);
+    std::printf("  %-28s %d x %d JPEG, %lld bytes\n", who, image.width(), image.height(), qlonglong(bytes.size()));
+    return true;
 }
 
 } // namespace
@@ -78,10 +76,13 @@ int main(int argc, char **argv)
     const qsizetype option = args.indexOf("--convert");
     if (option >= 0 && option + 1 < args.size())
         convert = args[option + 1];
+    if (convert.isEmpty()) {
+        std::fprintf(stderr, "ImageMagick's convert not found: install imagemagick or pass --convert PATH\n");
+        return 2;
+    }
 
     QTemporaryDir dir;
     const QString source = dir.filePath("source.jpg");
-    const QString ours = dir.filePath("ours.jpg");
     const QString theirs = dir.filePath("imagemagick.jpg");
     {
         QImageWriter writer(source, "jpeg");
@@ -91,39 +92,43 @@ int main(int argc, char **argv)
             return 2;
         }
     }
-    std::printf("source: 6000 x 4000 JPEG, %.1f MB\n", double(QFileInfo(source).size()) / (1024.0 * 1024.0));
+    std::printf("source: 6000 x 4000 JPEG, %.1f MB; both fit it to 800 x 800 and write JPEG\n",
+                double(QFileInfo(source).size()) / (1024.0 * 1024.0));
 
-    double oursSeconds = 0;
-    try {
-        oursSeconds = timeRuns([&] {
-            QImage bitmap = TPicture::LoadFromFile(source);
-            TInputImageMaker::ZoomOut(bitmap, 800, 800);
-            TImageFileMaker::SaveGraphicToFile(ours, bitmap);
-        });
-    } catch (const Exception &e) {
-        std::fprintf(stderr, "ours failed: %s\n", e.what());
-        return 2;
-    }
-    std::printf("ours:        %.3f s -> %d x %d (median of %d)\n", oursSeconds, QImageReader(ours).size().width(),
-                QImageReader(ours).size().height(), Runs);
-
-    if (convert.isEmpty()) {
-        std::fprintf(stderr, "ImageMagick's convert not found: install imagemagick or pass --convert PATH\n");
-        return 2;
-    }
+    TInputImage item;
+    item.SetZoomOutImage(true);
+    item.SetMaxImageWidth(800);
+    item.SetMaxImageHeight(800);
+    QByteArray ours;
     bool failed = false;
-    const double theirSeconds = timeRuns([&] {
+    const auto runOurs = [&] {
+        try {
+            TInputDataImage data(&item, source, QStringLiteral("photo.jpg"));
+            ours = QByteArray::fromBase64(data.CreateOutputData()->FileData.toLatin1());
+        } catch (const Exception &e) {
+            std::fprintf(stderr, "picture entry failed: %s\n", e.what());
+            failed = true;
+        }
+    };
+    const auto runTheirs = [&] {
         QProcess process;
         process.start(convert, {source, "-sample", "800x800", theirs});
         if (!process.waitForFinished(-1) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
             std::fprintf(stderr, "%s failed: %s\n", qPrintable(convert), process.readAllStandardError().constData());
             failed = true;
         }
-    });
+    };
+
+    const auto [oursFigures, theirFigures] = bench::alternate(Runs, runOurs, runTheirs);
     if (failed)
         return 2;
-    std::printf("ImageMagick: %.3f s -> %d x %d (%s -sample 800x800)\n", theirSeconds,
-                QImageReader(theirs).size().width(), QImageReader(theirs).size().height(), qPrintable(convert));
-    std::printf("ratio (ours / ImageMagick): %.2f (1.00 or below meets the target)\n", oursSeconds / theirSeconds);
-    return 0;
+    QFile theirFile(theirs);
+    if (!checkOutput("picture entry", ours) || !theirFile.open(QIODevice::ReadOnly)
+        || !checkOutput("convert -sample", theirFile.readAll()))
+        return 2;
+
+    std::printf("%d runs each, alternating:\n", Runs);
+    bench::printFigures("picture entry", oursFigures);
+    bench::printFigures("convert -sample 800x800", theirFigures);
+    return bench::checkRatio("picture entry / convert -sample", oursFigures.median / theirFigures.median, Target) ? 0 : 1;
 }

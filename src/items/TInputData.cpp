@@ -145,8 +145,10 @@ std::unique_ptr<TOutputData> TInputDataImage::CreateOutputData()
     const TTempDir folder;
     const QString target = folder.GetPath() + FFileName;
     if (FItem->GetZoomOutImage()) {
+        const int32_t maxHeight = FItem->GetMaxImageHeight();
+        const int32_t maxWidth = FItem->GetMaxImageWidth();
         const QImage bitmap = TInputImageMaker::ZoomOutOnWhite(
-            TPicture::LoadFromFile(FSourcePath), FItem->GetMaxImageHeight(), FItem->GetMaxImageWidth());
+            TPicture::LoadFromFile(FSourcePath, TInputImageMaker::Sampler(maxHeight, maxWidth)), maxHeight, maxWidth);
         // Re-encoded even when it already fits: the output's format is the one its name says.
         TImageFileMaker::SaveGraphicToFile(target, bitmap);
     } else {

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <vector>
 
 namespace {
 
@@ -54,6 +55,20 @@ QImage pixelsOnly(const QImage &bitmap)
     return fresh;
 }
 
+// The indices Resize keeps along one side of `length` pixels shrunk to `target`: asked of Qt's
+// sampler itself, on a line of pixels that hold their own index.
+std::vector<int> keptIndices(int length, int target, bool vertical)
+{
+    QImage line(vertical ? 1 : length, vertical ? length : 1, QImage::Format_RGB32);
+    for (int i = 0; i < length; ++i)
+        line.setPixel(vertical ? 0 : i, vertical ? i : 0, 0xff000000u | uint(i));
+    TInputImageMaker::Resize(line, vertical ? 1 : target, vertical ? target : 1);
+    std::vector<int> kept;
+    for (int i = 0; i < target; ++i)
+        kept.push_back(int(line.pixel(vertical ? 0 : i, vertical ? i : 0) & 0xffffffu));
+    return kept;
+}
+
 } // namespace
 
 bool TInputImageMaker::ZoomOut(QImage &bitmap, int32_t maxHeight, int32_t maxWidth)
@@ -99,4 +114,17 @@ QImage TInputImageMaker::ZoomOutOnWhite(const QImage &picture, int32_t maxHeight
     QImage bitmap = flatten(picture);
     TInputImageMaker::ZoomOut(bitmap, maxHeight, maxWidth);
     return bitmap;
+}
+
+TPictureSampler TInputImageMaker::Sampler(int32_t maxHeight, int32_t maxWidth)
+{
+    return [maxHeight, maxWidth](QSize size) {
+        if (maxHeight >= size.height() && maxWidth >= size.width())
+            return TPictureSampling();
+        const QSize fitted = FitSize(size, QSize(maxWidth, maxHeight));
+        if (fitted.isEmpty())
+            return TPictureSampling();
+        return TPictureSampling{keptIndices(size.width(), fitted.width(), false),
+                                keptIndices(size.height(), fitted.height(), true)};
+    };
 }

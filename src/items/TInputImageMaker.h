@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/PictureSampling.h"
+
 #include <QImage>
 #include <QSize>
 
@@ -23,6 +25,10 @@ public:
 
     // The bitmap that a picture entry writes for `picture`: its pixels on an opaque 32-bit
     // bitmap of their own (transparent parts white; no colour profile, texts or resolution
-    // carried over), shrunk as ZoomOut shrinks.
+    // carried over), shrunk as ZoomOut shrinks. A picture that the loader shrank already
+    // with Sampler(maxHeight, maxWidth) comes out as it is.
     static QImage ZoomOutOnWhite(const QImage &picture, int32_t maxHeight, int32_t maxWidth);
+    // For the picture loader: asked with a picture's size, names the pixels that ZoomOut would
+    // keep of it (none when it fits), so that a picture can be shrunk while it is decoded.
+    static TPictureSampler Sampler(int32_t maxHeight, int32_t maxWidth);
 };

@@ -2,6 +2,7 @@
 
 #include <QColorSpace>
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
@@ -65,71 +66,127 @@ void keepResolutionAndComments(QImage &image, const jpeg_decompress_struct &info
     }
 }
 
-// No object with a destructor may live in this function's frame: a decoding error jumps out of
-// libjpeg back to the setjmp below.
-Fault decode(jpeg_decompress_struct &info, ErrorManager &errors, const QByteArray &bytes, QImage &image)
+// The functions below that call libjpeg keep no object with a destructor in their frames: a
+// decoding error jumps out of libjpeg back to their setjmp.
+
+Fault readHeader(jpeg_decompress_struct &info, ErrorManager &errors, const QByteArray &bytes)
 {
     if (setjmp(errors.jump))
         return Fault::Damaged;
-
     jpeg_mem_src(&info, reinterpret_cast<const unsigned char *>(bytes.constData()),
                  static_cast<unsigned long>(bytes.size()));
     jpeg_save_markers(&info, JPEG_COM, 0xFFFF);
     jpeg_save_markers(&info, JPEG_APP0 + 2, 0xFFFF);   // colour profile
     jpeg_read_header(&info, TRUE);
-
-    // Before anything large is made: the whole coded picture must be there, and its data must
-    // be able to fill the picture its header claims.
-    if (!PictureChecks::JpegHasEndMarker(bytes))
-        return Fault::CutOff;
-    if (const Fault fault = PictureChecks::CheckDecodedSize(info.image_width, info.image_height);
-        fault != Fault::None)
-        return fault;
-    if (!info.arith_code && qint64(info.image_width) * info.image_height > MaxHuffmanPixelsPerByte * bytes.size())
-        return Fault::CutOff;
-
     // Qt's colour pictures are 32-bit words 0xffRRGGBB: in memory the order libjpeg calls BGRA,
     // whose alpha bytes it sets to 0xff.
-    QImage::Format format = QImage::Format_RGB32;
     if (info.out_color_space == JCS_RGB)
         info.out_color_space = Q_BYTE_ORDER == Q_LITTLE_ENDIAN ? JCS_EXT_BGRA : JCS_EXT_ARGB;
-    else if (info.out_color_space == JCS_GRAYSCALE)
-        format = QImage::Format_Grayscale8;
-    else if (info.out_color_space != JCS_CMYK)
-        return Fault::Damaged;
-    jpeg_calc_output_dimensions(&info);
-    image = QImage(int(info.output_width), int(info.output_height), format);
-    if (image.isNull())
-        return Fault::TooLarge;
-    keepResolutionAndComments(image, info);
-    jpeg_read_icc_profile(&info, &errors.profile, &errors.profileLength);
+    return Fault::None;
+}
 
+Fault readProfile(jpeg_decompress_struct &info, ErrorManager &errors)
+{
+    if (setjmp(errors.jump))
+        return Fault::Damaged;
+    jpeg_read_icc_profile(&info, &errors.profile, &errors.profileLength);
+    return Fault::None;
+}
+
+bool isColour(const jpeg_decompress_struct &info)
+{
+    return info.out_color_space == JCS_EXT_BGRA || info.out_color_space == JCS_EXT_ARGB
+           || info.out_color_space == JCS_CMYK;
+}
+
+// Adobe's inverted CMYK, turned to colour as Qt's reader does.
+QRgb fromCmyk(const JSAMPLE *cmyk)
+{
+    const int k = cmyk[3];
+    return qRgb(k * cmyk[0] / 255, k * cmyk[1] / 255, k * cmyk[2] / 255);
+}
+
+// Decodes every row; keeps the whole picture in `image`, or with `sampling` only its pixels.
+Fault decodeRows(jpeg_decompress_struct &info, ErrorManager &errors, QImage &image, const TPictureSampling *sampling)
+{
+    if (setjmp(errors.jump))
+        return Fault::Damaged;
     const bool cmyk = info.out_color_space == JCS_CMYK;
-    JSAMPARRAY cmykRow = cmyk ? (*info.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&info), JPOOL_IMAGE,
-                                                          info.output_width * 4, 1)
-                              : nullptr;
+    const bool whole = !sampling;
+    JSAMPARRAY buffer = cmyk || !whole ? (*info.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&info), JPOOL_IMAGE,
+                                                                   info.image_width * 4, 1)
+                                       : nullptr;
+    size_t next = 0;   // the next sampled row
     jpeg_start_decompress(&info);
     while (info.output_scanline < info.output_height) {
-        uchar *line = image.scanLine(int(info.output_scanline));
-        JSAMPROW row = cmyk ? cmykRow[0] : line;
+        const int y = int(info.output_scanline);
+        JSAMPROW row = buffer ? buffer[0] : image.scanLine(y);
         jpeg_read_scanlines(&info, &row, 1);
-        if (cmyk) {   // Adobe's inverted CMYK, turned to colour as Qt's reader does
-            auto *out = reinterpret_cast<QRgb *>(line);
-            for (JDIMENSION x = 0; x < info.output_width; ++x, row += 4) {
-                const int k = row[3];
-                out[x] = qRgb(k * row[0] / 255, k * row[1] / 255, k * row[2] / 255);
+        if (whole) {
+            if (cmyk) {
+                auto *out = reinterpret_cast<QRgb *>(image.scanLine(y));
+                for (JDIMENSION x = 0; x < info.output_width; ++x)
+                    out[x] = fromCmyk(row + 4 * x);
             }
+            continue;
+        }
+        for (; next < sampling->Rows.size() && sampling->Rows[next] == y; ++next) {
+            auto *out = reinterpret_cast<QRgb *>(image.scanLine(int(next)));
+            const auto *pixels = reinterpret_cast<const QRgb *>(row);
+            for (size_t x = 0; x < sampling->Columns.size(); ++x)
+                out[x] = cmyk ? fromCmyk(row + 4 * sampling->Columns[x]) : pixels[sampling->Columns[x]];
         }
     }
     jpeg_finish_decompress(&info);
     return errors.dataEndedEarly ? Fault::CutOff : Fault::None;
 }
 
+// The sampling when it can be used: rows in decoding order, every index within the picture.
+bool usable(const TPictureSampling &sampling, QSize size)
+{
+    const auto within = [](const std::vector<int> &indices, int limit) {
+        return std::all_of(indices.begin(), indices.end(), [limit](int i) { return i >= 0 && i < limit; });
+    };
+    return !sampling.IsEmpty() && within(sampling.Columns, size.width()) && within(sampling.Rows, size.height())
+           && std::is_sorted(sampling.Rows.begin(), sampling.Rows.end());
+}
+
+Fault decode(jpeg_decompress_struct &info, ErrorManager &errors, const QByteArray &bytes, QImage &image,
+             const TPictureSampler &sampler)
+{
+    if (const Fault fault = readHeader(info, errors, bytes); fault != Fault::None)
+        return fault;
+    // Before anything large is made: the whole coded picture must be there, and its data must
+    // be able to fill the picture its header claims.
+    if (!PictureChecks::JpegHasEndMarker(bytes))
+        return Fault::CutOff;
+    const QSize size(int(info.image_width), int(info.image_height));
+    if (const Fault fault = PictureChecks::CheckDecodedSize(size.width(), size.height()); fault != Fault::None)
+        return fault;
+    if (!info.arith_code && qint64(size.width()) * size.height() > MaxHuffmanPixelsPerByte * bytes.size())
+        return Fault::CutOff;
+    if (!isColour(info) && info.out_color_space != JCS_GRAYSCALE)
+        return Fault::Damaged;
+
+    const TPictureSampling sampling = sampler && isColour(info) ? sampler(size) : TPictureSampling();
+    if (usable(sampling, size)) {
+        image = QImage(int(sampling.Columns.size()), int(sampling.Rows.size()), QImage::Format_RGB32);
+        return image.isNull() ? Fault::TooLarge : decodeRows(info, errors, image, &sampling);
+    }
+    image = QImage(size, isColour(info) ? QImage::Format_RGB32 : QImage::Format_Grayscale8);
+    if (image.isNull())
+        return Fault::TooLarge;
+    keepResolutionAndComments(image, info);
+    if (const Fault fault = readProfile(info, errors); fault != Fault::None)
+        return fault;
+    return decodeRows(info, errors, image, nullptr);
+}
+
 } // namespace
 
 namespace JpegReader {
 
-Fault Read(const QByteArray &bytes, QImage &image)
+Fault Read(const QByteArray &bytes, QImage &image, const TPictureSampler &sampler)
 {
     jpeg_decompress_struct info;
     ErrorManager errors;
@@ -137,7 +194,7 @@ Fault Read(const QByteArray &bytes, QImage &image)
     errors.error_exit = errorExit;
     errors.emit_message = emitMessage;
     jpeg_create_decompress(&info);
-    const Fault fault = decode(info, errors, bytes, image);
+    const Fault fault = decode(info, errors, bytes, image, sampler);
     jpeg_destroy_decompress(&info);
     if (fault == Fault::None && errors.profile)
         image.setColorSpace(QColorSpace::fromIccProfile(

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/PictureChecks.h"
+#include "platform/PictureSampling.h"
 
 #include <QByteArray>
 #include <QImage>
@@ -12,6 +13,9 @@
 namespace JpegReader {
 
 // The picture in `bytes` in `image`, or the fault that refuses it (`image` then undefined).
-PictureChecks::Fault Read(const QByteArray &bytes, QImage &image);
+// For a colour picture, `sampler` (when given) may name the pixels to keep: `image` is then
+// made of those only, decoded row by row without the picture ever held whole, as a fresh
+// bitmap (no profile, comments or resolution); the data are checked to their end all the same.
+PictureChecks::Fault Read(const QByteArray &bytes, QImage &image, const TPictureSampler &sampler = {});
 
 } // namespace JpegReader

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QImageReader>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -58,7 +59,7 @@ public:
 protected:
     qint64 readData(char *data, qint64 wanted) override
     {
-        const qint64 n = std::min(wanted, FBytes.size() - pos());
+        const qint64 n = std::clamp<qint64>(FBytes.size() - pos(), 0, wanted);   // a seek may pass the end
         if (n < wanted)
             FWantedMore = true;
         std::memcpy(data, FBytes.constData() + pos(), size_t(n));
@@ -104,7 +105,7 @@ Fault readWithQt(const QByteArray &bytes, const QByteArray &format, QImage &imag
 
 } // namespace
 
-QImage TPicture::LoadFromFile(const QString &path)
+QImage TPicture::LoadFromFile(const QString &path, const TPictureSampler &sampler)
 {
     const QString extension = extensionWithoutDot(path);
     if (readerFormat(extension).isEmpty())
@@ -116,10 +117,10 @@ QImage TPicture::LoadFromFile(const QString &path)
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
         throw EFOpenError(path, file.errorString());
-    return LoadFromData(bytes, path);
+    return LoadFromData(bytes, path, sampler);
 }
 
-QImage TPicture::LoadFromData(const QByteArray &bytes, const QString &name)
+QImage TPicture::LoadFromData(const QByteArray &bytes, const QString &name, const TPictureSampler &sampler)
 {
     const QString extension = extensionWithoutDot(name);
     const QByteArray format = readerFormat(extension);
@@ -127,7 +128,7 @@ QImage TPicture::LoadFromData(const QByteArray &bytes, const QString &name)
         throw Exception(QStringLiteral("拡張子 .%1 の画像形式は処理できません").arg(extension));
 
     QImage image;
-    const Fault fault = format == "jpeg" ? JpegReader::Read(bytes, image)
+    const Fault fault = format == "jpeg" ? JpegReader::Read(bytes, image, sampler)
                         : format == "gif" ? GifCodec::Read(bytes, image)
                                           : readWithQt(bytes, format, image);
     switch (fault) {

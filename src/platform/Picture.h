@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/PictureSampling.h"
+
 #include <QByteArray>
 #include <QImage>
 #include <QString>
@@ -17,9 +19,13 @@ public:
     // or is damaged, for one whose data stop before the picture's end or cannot fill the
     // picture its header claims (refused before memory for the picture is taken), and for a
     // picture too large to hold in memory; EFOpenError when the file cannot be read.
-    static QImage LoadFromFile(const QString &path);
+    // A colour JPEG may be shrunk while it is decoded: `sampler`, when given, is asked with its
+    // size and may name the pixels to keep; the picture returned is then made of those only,
+    // as a fresh bitmap (no profile, texts or resolution), and is never held whole. Other
+    // pictures come whole, and the sampler is not asked.
+    static QImage LoadFromFile(const QString &path, const TPictureSampler &sampler = {});
 
     // The same for bytes held in memory, decoded in the format of `name`'s extension; `name`
     // stands for the file in messages.
-    static QImage LoadFromData(const QByteArray &bytes, const QString &name);
+    static QImage LoadFromData(const QByteArray &bytes, const QString &name, const TPictureSampler &sampler = {});
 };

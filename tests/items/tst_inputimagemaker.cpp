@@ -1,5 +1,6 @@
 #include "items/TInputImageMaker.h"
 
+#include <QRandomGenerator>
 #include <QSet>
 #include <QTest>
 
@@ -136,6 +137,35 @@ private slots:
         const QSet<QRgb> before = colours(picture);
         TInputImageMaker::Resize(picture, to.width(), to.height());
         QVERIFY(colours(picture).subtract(before).isEmpty());
+    }
+
+    // The pixels the sampler names for the loader are those ZoomOut keeps, for any sizes.
+    void samplerNamesThePixelsZoomOutKeeps()
+    {
+        QRandomGenerator random(20240611);
+        for (int round = 0; round < 60; ++round) {
+            const QSize size(1 + random.bounded(900), 1 + random.bounded(700));
+            const int maxWidth = 1 + random.bounded(size.width() + 50);
+            const int maxHeight = 1 + random.bounded(size.height() + 50);
+            QImage picture(size, QImage::Format_RGB32);
+            for (int y = 0; y < size.height(); ++y) {
+                for (int x = 0; x < size.width(); ++x)
+                    picture.setPixel(x, y, 0xff000000u | random.generate());
+            }
+            const TPictureSampling sampling = TInputImageMaker::Sampler(maxHeight, maxWidth)(size);
+            QImage zoomed = picture;
+            if (!TInputImageMaker::ZoomOut(zoomed, maxHeight, maxWidth)) {
+                QVERIFY(sampling.IsEmpty());
+                continue;
+            }
+            QImage picked(int(sampling.Columns.size()), int(sampling.Rows.size()), QImage::Format_RGB32);
+            for (int y = 0; y < picked.height(); ++y) {
+                for (int x = 0; x < picked.width(); ++x)
+                    picked.setPixel(x, y, picture.pixel(sampling.Columns[size_t(x)], sampling.Rows[size_t(y)]));
+            }
+            QVERIFY2(picked == zoomed, qPrintable(QStringLiteral("%1 x %2 to fit %3 x %4")
+                                                      .arg(size.width()).arg(size.height()).arg(maxWidth).arg(maxHeight)));
+        }
     }
 
     void resizeToNothing_data()

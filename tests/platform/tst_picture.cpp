@@ -324,6 +324,38 @@ private slots:
         QCOMPARE(ours.dotsPerMeterY(), qts.dotsPerMeterY());
     }
 
+    // A colour JPEG shrunk while decoded holds the pixels the sampling names, and only them.
+    void jpegSampledWhileDecoded_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("colour") << encode(testPicture(), "jpeg");
+        QTest::newRow("progressive") << encode(testPicture(), "jpeg", true);
+        QTest::newRow("CMYK") << cmykJpeg(64, 48);
+    }
+
+    void jpegSampledWhileDecoded()
+    {
+        QFETCH(QByteArray, bytes);
+
+        const TPictureSampling sampling{{63, 0, 5, 5, 17}, {0, 1, 1, 30, 47}};
+        QSize asked;
+        const QImage sampled = TPicture::LoadFromData(bytes, QStringLiteral("a.jpg"), [&](QSize size) {
+            asked = size;
+            return sampling;
+        });
+        const QImage whole = TPicture::LoadFromData(bytes, QStringLiteral("a.jpg"));
+        QCOMPARE(asked, QSize(64, 48));
+        QCOMPARE(sampled.size(), QSize(5, 5));
+        QCOMPARE(sampled.format(), QImage::Format_RGB32);
+        for (int y = 0; y < 5; ++y) {
+            for (int x = 0; x < 5; ++x)
+                QCOMPARE(sampled.pixel(x, y), whole.pixel(sampling.Columns[size_t(x)], sampling.Rows[size_t(y)]));
+        }
+        // A sampled JPEG whose data end early is refused all the same.
+        const QByteArray cut = bytes.left(bytes.size() / 2) + "\xff\xd9";
+        QVERIFY_THROWS_EXCEPTION(Exception, TPicture::LoadFromData(cut, QStringLiteral("a.jpg"), [&](QSize) { return sampling; }));
+    }
+
     // The GIF decoder paints the first picture as Qt's reader does, but keeps the file's palette.
     void gifDecodesAsQtDoes_data()
     {
