@@ -55,7 +55,7 @@ QImage exactPalette(const QImage &rgb)
         int lastIndex = -1;
         for (int x = 0; x < rgb.width(); ++x) {
             if (in[x] != last || lastIndex < 0) {
-                last = in[x];
+                last = in[x] | Black;   // opaque, whatever a 32-bit picture holds in its alpha byte
                 lastIndex = colours.IndexOf(last);
                 if (lastIndex < 0)
                     return {};
@@ -205,7 +205,7 @@ QImage reducedPalette(const QImage &rgb)
     for (int y = 0; y < rgb.height(); ++y) {
         const auto *in = reinterpret_cast<const QRgb *>(rgb.constScanLine(y));
         for (int x = 0; x < rgb.width(); ++x) {
-            const QRgb colour = in[x];
+            const QRgb colour = in[x] | Black;
             if (colour == Black || colour == White) {   // kept exact, outside the cut
                 (colour == Black ? hasBlack : hasWhite) = true;
                 continue;
@@ -232,7 +232,7 @@ QImage reducedPalette(const QImage &rgb)
         const auto *in = reinterpret_cast<const QRgb *>(rgb.constScanLine(y));
         uchar *out = indexed.scanLine(y);
         for (int x = 0; x < rgb.width(); ++x)
-            out[x] = nearest.IndexOf(in[x]);
+            out[x] = nearest.IndexOf(in[x] | Black);
     }
     indexed.setColorTable(palette);
     return indexed;
@@ -250,8 +250,10 @@ QImage WithWholeColourTable(const QImage &picture)
             return picture;
         QImage whole = picture;
         QList<QRgb> table = whole.colorTable().mid(0, 2);
-        while (table.size() < 2)
+        if (table.isEmpty())
             table.append(Black);
+        if (table.size() == 1)
+            table.append(White);
         whole.setColorTable(table);
         return whole;
     }
@@ -266,7 +268,7 @@ QImage WithWholeColourTable(const QImage &picture)
         return picture;
     QImage whole = picture;
     QList<QRgb> table = whole.colorTable();
-    if (table.isEmpty()) {   // Qt shows a palette picture without colours as grey levels
+    if (table.isEmpty()) {   // as Qt turns a palette picture without colours into grey levels
         for (int i = 0; i < 256; ++i)
             table.append(qRgb(i, i, i));
     }
@@ -283,7 +285,7 @@ QImage ToIndexed8(const QImage &picture)
         QImage indexed = WithWholeColourTable(picture).convertToFormat(QImage::Format_Indexed8);
         QList<QRgb> table = indexed.colorTable();
         for (QRgb &colour : table)
-            colour |= 0xff000000;
+            colour |= Black;
         indexed.setColorTable(table);
         return indexed;
     }

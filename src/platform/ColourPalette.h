@@ -6,8 +6,10 @@
 namespace ColourPalette {
 
 // The picture with a colour table that every writer takes: a palette picture's table covers
-// every index its pixels use (missing entries opaque black and an empty table grey levels, as Qt
-// turns them into colour), and a 1-bit picture has exactly two colours. Other pictures unchanged.
+// every index its pixels use, and a 1-bit picture has exactly two colours; missing colours are
+// those Qt gives them when it turns the picture into 32-bit colour (black, then white for 1-bit
+// pictures; grey levels for an 8-bit one without colours, black for indices beyond its colours).
+// Other pictures unchanged.
 QImage WithWholeColourTable(const QImage &picture);
 
 // The picture as an 8-bit palette picture of at most 256 opaque colours (a colour keeps its red,
