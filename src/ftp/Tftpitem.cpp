@@ -1,5 +1,7 @@
 #include "ftp/Tftpitem.h"
 
+#include "platform/FtpNames.h"
+
 #include <QTreeWidget>
 
 #include <algorithm>
@@ -30,14 +32,16 @@ bool lessByKind(const TFtpItem &a, const TFtpItem &b, KeyLess keyLess)
 
 } // namespace
 
-TFtpItem::TFtpItem(const QString &name, double date, int64_t size, const QString &attribute, bool isDir)
-    : Name(name), Date(date), Size(size), Attribute(attribute), IsDir(isDir)
+TFtpItem::TFtpItem(const QString &name, double date, int64_t size, const QString &attribute, bool isDir,
+                   const QByteArray &rawName)
+    : Name(name), Date(date), Size(size), Attribute(attribute), IsDir(isDir),
+      RawName(rawName.isEmpty() ? name.toUtf8() : rawName)
 {
 }
 
 bool TFtpItem::TExistItem::operator()(const TFtpItem &item) const
 {
-    return item.Name == Name && item.IsDir == IsDir;
+    return item.RawName == FRawName && item.IsDir == IsDir;
 }
 
 TFtpItem::TDisplayFtpItem::TDisplayFtpItem(QTreeWidget *listView)
@@ -95,8 +99,8 @@ std::vector<TFtpItem> CreateFtpItems(const std::vector<TFtpListEntry> &listing)
     items.reserve(listing.size());
     for (const TFtpListEntry &entry : listing) {
         // The listing's clock as it reads, without time-zone conversion.
-        items.emplace_back(entry.Name, SerialDate::FromDate(entry.Date.date(), entry.Date.time()), entry.Size,
-                           entry.Attribute, entry.IsDir);
+        items.emplace_back(FtpNames::Display(entry.Name), SerialDate::FromDate(entry.Date.date(), entry.Date.time()),
+                           entry.Size, entry.Attribute, entry.IsDir, entry.Name);
     }
     return items;
 }

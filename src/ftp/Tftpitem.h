@@ -3,6 +3,7 @@
 #include "platform/DateTime.h"
 #include "platform/FtpListParser.h"
 
+#include <QByteArray>
 #include <QString>
 
 #include <cstdint>
@@ -14,19 +15,26 @@ class QTreeWidget;
 class TFtpItem
 {
 public:
-    // The date is a serial date; the default is today at 00:00.
+    // The date is a serial date; the default is today at 00:00. `rawName` is the name's bytes
+    // on the server; without it they are the name's UTF-8.
     explicit TFtpItem(const QString &name = QString(), double date = SerialDate::Date(), int64_t size = 0,
-                      const QString &attribute = QString(), bool isDir = false);
+                      const QString &attribute = QString(), bool isDir = false,
+                      const QByteArray &rawName = QByteArray());
 
-    // Matches an entry of exactly this name (UTF-16 code units, letter case counts) and kind.
+    // Matches an entry of exactly this name and kind. The name is what the upload sends, its
+    // UTF-8, so it is compared with the listed bytes (for UTF-8 names the same as comparing the
+    // UTF-16 code units; letter case counts): a name listed in another code page is another file.
     class TExistItem
     {
     public:
-        TExistItem(const QString &name, bool isDir) : Name(name), IsDir(isDir) {}
+        TExistItem(const QString &name, bool isDir) : Name(name), IsDir(isDir), FRawName(name.toUtf8()) {}
         bool operator()(const TFtpItem &item) const;
 
         QString Name;
         bool IsDir;
+
+    private:
+        QByteArray FRawName;
     };
 
     // Refills a report list view with one row per entry. The constructor deletes every row and
@@ -64,15 +72,16 @@ public:
         bool operator()(const TFtpItem &a, const TFtpItem &b) const;
     };
 
-    QString Name;
+    QString Name;        // shown: the bytes as UTF-8 when valid, else as code page 932
     double Date;
     int64_t Size;
     QString Attribute;
     bool IsDir;
+    QByteArray RawName;  // the server's own bytes, which every command about the entry sends
 };
 
 // One entry per entry of the client's listing, in its order, nothing left out (".", ".." too).
-// Only real folders are folders: a link to a folder counts as a file.
+// Only real folders are folders: a link to a folder counts as a file. Names keep their bytes.
 std::vector<TFtpItem> CreateFtpItems(const std::vector<TFtpListEntry> &listing);
 
 // Sorts in place by the list column: 0 name, 1 date, 2 size, 3 permission text; any other

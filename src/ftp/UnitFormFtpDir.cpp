@@ -4,6 +4,7 @@
 #include "platform/ActionButton.h"
 #include "platform/Exception.h"
 #include "platform/FtpClient.h"
+#include "platform/FtpNames.h"
 #include "platform/Guard.h"
 #include "platform/IdleHandler.h"
 #include "platform/TFormUtils.h"
@@ -76,24 +77,43 @@ TFormFtpDir::TFormFtpDir(QWidget *owner)
     ActionDirImage->setEnabled(false);
 
     connect(IdFTP1.get(), &TFtpClient::Status, this, &TFormFtpDir::IdFTP1Status);
+    connect(IdFTP1.get(), &TFtpClient::Waiting, this, &TFormFtpDir::IdFTP1Waiting);
     ConnectGuarded(header, &QHeaderView::sectionClicked, this, [this](int column) { ListView1ColumnClick(column); });
-    ConnectGuarded(ListView1, &QAbstractItemView::doubleClicked, this, [this] { ListView1DblClick(); });
+    // The commands that talk to the server.
+    const auto busy = [this](void (TFormFtpDir::*handler)()) {
+        return [this, handler] {
+            const TBusy scope(this);
+            (this->*handler)();
+        };
+    };
+    ConnectGuarded(ListView1, &QAbstractItemView::doubleClicked, this, busy(&TFormFtpDir::ListView1DblClick));
     // Only the user's choice: selecting the newest entry from code must not change folder.
-    ConnectGuarded(ComboBoxDir, &QComboBox::activated, this, [this](int index) { ComboBoxDirChange(index); });
-    ConnectGuarded(ActionDirMoveUp, &QAction::triggered, this, [this] { ActionDirMoveUpExecute(); });
-    ConnectGuarded(ActionDirHtml, &QAction::triggered, this, [this] { ActionDirHtmlExecute(); });
-    ConnectGuarded(ActionDirImage, &QAction::triggered, this, [this] { ActionDirImageExecute(); });
+    ConnectGuarded(ComboBoxDir, &QComboBox::activated, this, [this](int index) {
+        const TBusy scope(this);
+        ComboBoxDirChange(index);
+    });
+    ConnectGuarded(ActionDirMoveUp, &QAction::triggered, this, busy(&TFormFtpDir::ActionDirMoveUpExecute));
+    ConnectGuarded(ActionDirHtml, &QAction::triggered, this, busy(&TFormFtpDir::ActionDirHtmlExecute));
+    ConnectGuarded(ActionDirImage, &QAction::triggered, this, busy(&TFormFtpDir::ActionDirImageExecute));
 
     InstallOneShotIdleHandler(this, [this] {
-        Guard([this] { IdleConnect(); });
+        const TBusy scope(this);
         FIdleDone = true;
-        if (FPendingResult)
-            QDialog::done(*std::exchange(FPendingResult, std::nullopt));
+        Guard([this] { IdleConnect(); });
     });
     TFormUtils::ApplyDesignSizes(this);
 }
 
 TFormFtpDir::~TFormFtpDir() = default;
+
+TFormFtpDir::TBusy::~TBusy()
+{
+    if (--FDialog->FBusy > 0)
+        return;
+    FDialog->StatusBar1->clearMessage();
+    if (FDialog->FPendingResult)
+        FDialog->QDialog::done(*std::exchange(FDialog->FPendingResult, std::nullopt));
+}
 
 void TFormFtpDir::SetFtpConfig(TFtpConfig *config)
 {
@@ -120,9 +140,9 @@ void TFormFtpDir::AddUploadFile(const QString &dir, const QString &localFile, co
 
 void TFormFtpDir::done(int result)
 {
-    // The connect and the queue run inside the idle handler; closing under them would hide a
-    // window whose work goes on, so the request waits for their end.
-    if (!FIdleDone && isVisible()) {
+    // Closing under the connect, the queue or a command would hide a window whose work goes on,
+    // so the request waits for their end.
+    if ((!FIdleDone || FBusy > 0) && isVisible()) {
         FPendingResult = result;
         return;
     }
@@ -159,13 +179,18 @@ void TFormFtpDir::IdleConnect()
 void TFormFtpDir::RefreshDir()
 {
     IdFTP1->List();
-    const QString current = IdFTP1->RetrieveCurrentDir();
+    const QByteArray current = IdFTP1->RetrieveCurrentDir();
 
-    // Each folder once, the one shown last at the end; letter case is ignored here.
-    const int found = ComboBoxDir->findText(current, Qt::MatchFixedString);
-    if (found >= 0)
-        ComboBoxDir->removeItem(found);
-    ComboBoxDir->addItem(current);
+    // Each folder once, the one shown last at the end; letter case is ignored here. Each entry
+    // holds the path's bytes; two paths that only show alike are two entries.
+    const QString text = FtpNames::ToText(current);
+    for (int i = 0; i < ComboBoxDir->count(); ++i) {
+        if (FtpNames::ToText(ComboBoxDir->itemData(i).toByteArray()).compare(text, Qt::CaseInsensitive) == 0) {
+            ComboBoxDir->removeItem(i);
+            break;
+        }
+    }
+    ComboBoxDir->addItem(FtpNames::Display(current), current);
     ComboBoxDir->setCurrentIndex(ComboBoxDir->count() - 1);
 
     FFtpItems = CreateFtpItems(IdFTP1->DirectoryListing());
@@ -183,6 +208,15 @@ void TFormFtpDir::ShowFtpItems()
 void TFormFtpDir::IdFTP1Status(const QString &text)
 {
     MemoLog->appendPlainText(text);
+}
+
+void TFormFtpDir::IdFTP1Waiting(const QString &activity)
+{
+    if (StatusBar1->currentMessage() != activity)
+        StatusBar1->showMessage(activity);
+    // The window paints and follows the window system, but takes no input and runs no timers:
+    // nothing may start another command on the connection while this one waits.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::X11ExcludeTimers);
 }
 
 void TFormFtpDir::ListView1ColumnClick(int column)
@@ -203,7 +237,7 @@ void TFormFtpDir::ListView1DblClick()
     const int row = TFormUtils::SelectedRow(ListView1);
     if (row < 0 || row >= int(FFtpItems.size()) || !FFtpItems[row].IsDir)
         return;
-    const QString name = FFtpItems[row].Name;
+    const QByteArray name = FFtpItems[row].RawName;
     IdFTP1->ChangeDir(name);
     RefreshDir();
 }
@@ -212,7 +246,7 @@ void TFormFtpDir::ComboBoxDirChange(int index)
 {
     if (index < 0)
         return;
-    const QString chosen = ComboBoxDir->currentText();
+    const QByteArray chosen = ComboBoxDir->itemData(index).toByteArray();
     if (chosen == IdFTP1->RetrieveCurrentDir())
         return;
     IdFTP1->ChangeDir(chosen);
@@ -221,21 +255,23 @@ void TFormFtpDir::ComboBoxDirChange(int index)
 
 void TFormFtpDir::ActionDirHtmlExecute()
 {
-    const QString current = IdFTP1->RetrieveCurrentDir();
-    if (ConfirmDir(current, QuestionDirHtml))
-        FFtpConfig->DirHtml = current;
+    if (const std::optional<QString> current = ConfirmDir(QuestionDirHtml))
+        FFtpConfig->DirHtml = *current;
 }
 
 void TFormFtpDir::ActionDirImageExecute()
 {
-    const QString current = IdFTP1->RetrieveCurrentDir();
-    if (ConfirmDir(current, QuestionDirImage))
-        FFtpConfig->DirImage = current;
+    if (const std::optional<QString> current = ConfirmDir(QuestionDirImage))
+        FFtpConfig->DirImage = *current;
 }
 
-bool TFormFtpDir::ConfirmDir(const QString &current, const QString &question)
+std::optional<QString> TFormFtpDir::ConfirmDir(const QString &question)
 {
-    return TUiService::Instance().Confirm(current + question, this) == TUiService::Answer::Yes;
+    // Asked as the path shows; stored as text that leads back to the server's bytes.
+    const QByteArray current = IdFTP1->RetrieveCurrentDir();
+    if (TUiService::Instance().Confirm(FtpNames::Display(current) + question, this) != TUiService::Answer::Yes)
+        return std::nullopt;
+    return FtpNames::ToText(current);
 }
 
 void TFormFtpDir::UploadFiles()
@@ -253,7 +289,7 @@ bool TFormFtpDir::UploadFile(const TUploadFile &file)
 {
     TUiService &ui = TUiService::Instance();
     try {
-        IdFTP1->ChangeDir(file.Dir);
+        IdFTP1->ChangeDir(FtpNames::FromText(file.Dir));
         QCoreApplication::processEvents();
         RefreshDir();
         QCoreApplication::processEvents();

@@ -29,7 +29,7 @@ public:
         TUploadFile(const QString &dir, const QString &localFile, const QString &fileName)
             : Dir(dir), LocalFile(localFile), FileName(fileName) {}
 
-        QString Dir;        // sent to CWD unchanged: absolute, or relative to the folder current then
+        QString Dir;        // a folder text (FtpNames::ToText): absolute, or relative to the folder current then
         QString LocalFile;
         QString FileName;   // the remote name; empty: the user is asked
     };
@@ -47,8 +47,8 @@ public:
     // Queues a file for upload once connected; call before the dialog is shown.
     void AddUploadFile(const QString &dir, const QString &localFile, const QString &fileName);
 
-    // A close request (close button, close box, Esc) while the connect or the queue runs takes
-    // effect when they have finished.
+    // A close request (close button, close box, Esc) while the connect, the queue or a server
+    // command runs takes effect when they have finished.
     void done(int result) override;
 
 protected:
@@ -56,6 +56,7 @@ protected:
 
 private slots:
     void IdFTP1Status(const QString &text);
+    void IdFTP1Waiting(const QString &activity);
     void ListView1ColumnClick(int column);
     void ActionDirMoveUpExecute();
     void ListView1DblClick();
@@ -64,6 +65,20 @@ private slots:
     void ActionDirImageExecute();
 
 private:
+    // Marks the time the dialog talks to the server; the last one to end clears the status
+    // line and carries out a close request made meanwhile.
+    class TBusy
+    {
+    public:
+        explicit TBusy(TFormFtpDir *dialog) : FDialog(dialog) { ++FDialog->FBusy; }
+        ~TBusy();
+        TBusy(const TBusy &) = delete;
+        TBusy &operator=(const TBusy &) = delete;
+
+    private:
+        TFormFtpDir *FDialog;
+    };
+
     void IdleConnect();
     // Lists the server's current folder, moves it to the end of the history and shows it.
     void RefreshDir();
@@ -71,8 +86,8 @@ private:
     void UploadFiles();
     // Sends one file; false when the queue is to stop.
     bool UploadFile(const TUploadFile &file);
-    // Asks to confirm `current` + `question` and returns whether the user said Yes.
-    bool ConfirmDir(const QString &current, const QString &question);
+    // Asks to confirm the current folder + `question`; its folder text when the user said Yes.
+    std::optional<QString> ConfirmDir(const QString &question);
 
     // Destroyed before the form's widgets, so that its last status lines still find the log.
     std::unique_ptr<TFtpClient> IdFTP1;
@@ -82,5 +97,6 @@ private:
     std::deque<TUploadFile> FUploadFileList;
 
     bool FIdleDone = false;
+    int FBusy = 0;
     std::optional<int> FPendingResult;
 };

@@ -1,32 +1,54 @@
 #include "platform/FtpClient.h"
 
 #include "platform/Exception.h"
+#include "platform/FtpNames.h"
 
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QHostInfo>
 #include <QRegularExpression>
 #include <QTcpSocket>
+#include <QThreadPool>
 
+#include <arpa/inet.h>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <future>
+#include <netinet/in.h>
 #include <optional>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace {
 
-// Messages and status lines of the FTP client, in one place.
-const QString MessageConnectFailed = QStringLiteral("FTPサーバー %1 (ポート %2) に接続できません。%3");
-const QString MessageTimedOut = QStringLiteral("FTPサーバーの応答がタイムアウトしました。");
-const QString MessageDataTimedOut = QStringLiteral("FTPサーバーとのデータ転送がタイムアウトしました。");
-const QString MessageClosed = QStringLiteral("FTPサーバーが接続を切断しました。");
-const QString MessageSocketError = QStringLiteral("FTPサーバーとの通信に失敗しました。%1");
-const QString MessageDataConnectFailed = QStringLiteral("FTPサーバーとのデータ接続を開けません。%1");
+// Messages and status lines of the FTP client, in one place. %1 of a message is ServerName.
+const QString ServerName = QStringLiteral("%1 (ポート %2)");
+const QString MessageRefused = QStringLiteral("FTPサーバー %1 が接続を拒否しました。");
+const QString MessageHostNotFound = QStringLiteral("FTPサーバー %1 が見つかりません。");
+const QString MessageNoRoute = QStringLiteral("FTPサーバー %1 へのネットワーク経路がありません。");
+const QString MessageTimedOut = QStringLiteral("FTPサーバー %1 から %2 秒以内に応答がありませんでした。");
+const QString MessageClosed = QStringLiteral("FTPサーバー %1 が接続を切断しました。");
+const QString MessageNetworkFailed = QStringLiteral("FTPサーバー %1 との通信に失敗しました。");
+const QString MessageDataTimedOut = QStringLiteral("FTPサーバー %1 とのデータ転送が %2 秒間止まったままでした。");
+const QString MessageDataConnectFailed = QStringLiteral("FTPサーバー %1 とのデータ接続を開けません。");
+const QString MessageDataClosed = QStringLiteral("FTPサーバー %1 がデータ接続を切断しました。");
+const QString MessageReconnect = QStringLiteral("接続し直すには、この画面を閉じて開き直してください。");
 const QString MessageNotConnected = QStringLiteral("FTPサーバーに接続していません。");
 const QString MessageBadReply = QStringLiteral("FTPサーバーの応答を解釈できません。\n%1");
 const QString MessageLineBreak = QStringLiteral("改行を含む名前はFTPサーバーに送れません。");
 
-const QString StatusConnecting = QStringLiteral("%1 (ポート %2) に接続しています。");
+const QString StatusConnecting = QStringLiteral("%1 に接続しています。");
 const QString StatusConnected = QStringLiteral("接続しました。");
 const QString StatusDisconnected = QStringLiteral("切断しました。");
 const QString StatusCommand = QStringLiteral("> %1");
-const QString StatusPassword = QStringLiteral("> PASS ****");
+const QString StatusNetwork = QStringLiteral("通信エラー: %1");
+const QString ShownPassword = QStringLiteral("PASS ****");
+
+const QString ActivityConnecting = QStringLiteral("接続中…");
+const QString ActivityCommand = QStringLiteral("%1 を実行中…");
 
 // Transfers are read and written in blocks of this size; at most this much waits in the
 // socket's own buffer before the client waits for the network.
@@ -34,42 +56,40 @@ constexpr qint64 TransferBlock = 1 << 20;
 constexpr qint64 TransferBacklog = 4 << 20;
 
 // A line break inside an argument would end the command early and start another one.
-void checkArgument(const QString &argument)
+void checkArgument(QByteArrayView argument)
 {
-    if (argument.contains(u'\r') || argument.contains(u'\n'))
+    if (argument.contains('\r') || argument.contains('\n'))
         throw Exception(MessageLineBreak);
 }
 
-QString socketFailure(const QTcpSocket &socket, const QString &timedOut)
+// The path of a 257 reply. Servers that double a quote inside the path, as the standard asks,
+// end it at the first single quote; others send quotes as they are, and the path then runs to
+// the last quote that is followed by a blank or the end of the line.
+std::optional<QByteArray> quotedPath(QByteArrayView line)
 {
-    switch (socket.error()) {
-    case QAbstractSocket::SocketTimeoutError:
-        return timedOut;
-    case QAbstractSocket::RemoteHostClosedError:
-        return MessageClosed;
-    default:
-        return MessageSocketError.arg(socket.errorString());
-    }
-}
-
-// The path of a 257 reply: the text between the first quote and the next single quote,
-// with doubled quotes inside it standing for one.
-std::optional<QString> quotedPath(const QString &line)
-{
-    const qsizetype open = line.indexOf(u'"', 4);
+    const qsizetype open = line.indexOf('"', 4);
     if (open < 0)
         return std::nullopt;
-    QString path;
-    for (qsizetype i = open + 1; i < line.size(); ++i) {
-        if (line[i] != u'"') {
-            path += line[i];
-        } else if (i + 1 < line.size() && line[i + 1] == u'"') {
-            path += u'"';
-            ++i;
-        } else {
-            return path;
+    const QByteArrayView quoted = line.sliced(open + 1);
+    const auto closes = [&](qsizetype i) { return i + 1 == quoted.size() || quoted[i + 1] == ' '; };
+    if (quoted.contains("\"\"")) {
+        QByteArray path;
+        for (qsizetype i = 0; i < quoted.size(); ++i) {
+            if (quoted[i] != '"') {
+                path += quoted[i];
+            } else if (i + 1 < quoted.size() && quoted[i + 1] == '"') {
+                path += '"';
+                ++i;
+            } else {
+                if (closes(i))
+                    return path;
+                break;
+            }
         }
     }
+    for (qsizetype i = quoted.size() - 1; i >= 0; --i)
+        if (quoted[i] == '"' && closes(i))
+            return quoted.first(i).toByteArray();
     return std::nullopt;
 }
 
@@ -101,7 +121,20 @@ std::optional<quint16> passivePort(const QString &line)
     return quint16(high * 256 + low);
 }
 
+int sliceOf(const QDeadlineTimer &deadline)
+{
+    return int(std::clamp<qint64>(deadline.remainingTime(), 0, TFtpClient::WaitInterval));
+}
+
 } // namespace
+
+QString TFtpClient::Reply::Text() const
+{
+    QStringList texts;
+    for (const QByteArray &line : lines)
+        texts << FtpNames::Display(line);
+    return texts.join(u'\n');
+}
 
 TFtpClient::TFtpClient(QObject *parent)
     : QObject(parent)
@@ -129,15 +162,11 @@ void TFtpClient::Connect()
     FControlBuffer.clear();
     FEpsvRefused = false;
     FDirectoryListing.clear();
+    FLostMessage.clear();
 
-    emit Status(StatusConnecting.arg(FHost).arg(FPort));
-    FControl = std::make_unique<QTcpSocket>();
-    FControl->connectToHost(FHost, FPort, QIODevice::ReadWrite, QAbstractSocket::IPv4Protocol);
-    if (!FControl->waitForConnected(FTimeout)) {
-        const QString reason = socketFailure(*FControl, MessageTimedOut);
-        FControl.reset();
-        throw Exception(MessageConnectFailed.arg(FHost).arg(FPort).arg(reason));
-    }
+    FActivity = ActivityConnecting;
+    emit Status(StatusConnecting.arg(serverName()));
+    connectSocket(lookUpHost());
     emit Status(StatusConnected);
 
     try {
@@ -148,11 +177,13 @@ void TFtpClient::Connect()
         if (reply.code != 220)
             failReply(reply);
 
-        checkArgument(FUsername);
-        checkArgument(FPassword);
-        reply = command(QStringLiteral("USER ") + FUsername);
+        const QByteArray user = FUsername.toUtf8();
+        const QByteArray password = FPassword.toUtf8();
+        checkArgument(user);
+        checkArgument(password);
+        reply = command("USER " + user);
         if (reply.code == 331) {
-            sendCommand(QStringLiteral("PASS ") + FPassword, StatusPassword);
+            sendCommand("PASS " + password, ShownPassword);
             reply = readReply();
             if (reply.code != 230 && reply.code != 202)
                 failReply(reply);
@@ -163,15 +194,17 @@ void TFtpClient::Connect()
         closeConnection();
         throw;
     }
+    FLoggedIn = true;
 }
 
 void TFtpClient::Disconnect()
 {
+    FLostMessage.clear();
     if (!FControl)
         return;
     if (Connected()) {
         try {
-            command(QStringLiteral("QUIT"));
+            command("QUIT");
         } catch (const Exception &) {
             // The connection ends either way.
         }
@@ -179,23 +212,23 @@ void TFtpClient::Disconnect()
     closeConnection();
 }
 
-QString TFtpClient::RetrieveCurrentDir()
+QByteArray TFtpClient::RetrieveCurrentDir()
 {
     requireConnected();
-    const Reply reply = command(QStringLiteral("PWD"));
+    const Reply reply = command("PWD");
     if (reply.code != 257)
         failReply(reply);
-    const std::optional<QString> path = quotedPath(reply.lines.first());
+    const std::optional<QByteArray> path = quotedPath(reply.lines.first());
     if (!path)
         throw Exception(MessageBadReply.arg(reply.Text()));
     return *path;
 }
 
-void TFtpClient::ChangeDir(const QString &folder)
+void TFtpClient::ChangeDir(const QByteArray &folder)
 {
     requireConnected();
     checkArgument(folder);
-    const Reply reply = command(QStringLiteral("CWD ") + folder);
+    const Reply reply = command("CWD " + folder);
     if (reply.code != 200 && reply.code != 250)
         failReply(reply);
 }
@@ -203,7 +236,7 @@ void TFtpClient::ChangeDir(const QString &folder)
 void TFtpClient::ChangeDirUp()
 {
     requireConnected();
-    const Reply reply = command(QStringLiteral("CDUP"));
+    const Reply reply = command("CDUP");
     if (reply.code != 200 && reply.code != 250)
         failReply(reply);
 }
@@ -213,7 +246,7 @@ void TFtpClient::List()
     requireConnected();
     FDirectoryListing.clear();
     const std::unique_ptr<QTcpSocket> data = openDataConnection();
-    const Reply reply = command(QStringLiteral("LIST"));
+    const Reply reply = command("LIST");
     const int kind = reply.code / 100;
     if (kind != 1 && kind != 2)
         failReply(reply);
@@ -221,13 +254,11 @@ void TFtpClient::List()
     QByteArray bytes;
     for (;;) {
         bytes += data->readAll();
-        if (data->state() != QAbstractSocket::ConnectedState)
+        const WaitResult result = waitForReadyRead(*data);
+        if (result == WaitResult::Closed)
             break;
-        if (!data->waitForReadyRead(FTimeout)) {
-            if (data->error() != QAbstractSocket::RemoteHostClosedError)
-                failConnection(*data, true);
-            break;
-        }
+        if (result != WaitResult::Ready)
+            failWait(*data, result, true);
     }
     bytes += data->readAll();
 
@@ -237,58 +268,61 @@ void TFtpClient::List()
         if (done.code / 100 != 2)
             failReply(done);
     }
-    FDirectoryListing = TFtpListParser::Parse(QString::fromUtf8(bytes), QDateTime::currentDateTime());
+    FDirectoryListing = TFtpListParser::Parse(bytes, QDateTime::currentDateTime());
 }
 
-void TFtpClient::Put(const QString &localFile, const QString &remoteName)
+void TFtpClient::Put(const QString &localFile, const QByteArray &remoteName)
 {
     requireConnected();
-    const QString name = remoteName.isEmpty() ? QFileInfo(localFile).fileName() : remoteName;
+    const QByteArray name = remoteName.isEmpty() ? QFileInfo(localFile).fileName().toUtf8() : remoteName;
     checkArgument(name);
     QFile file(localFile);
     if (!file.open(QIODevice::ReadOnly))
         throw EFOpenError(localFile, file.errorString());
 
-    const Reply type = command(QStringLiteral("TYPE I"));
+    const Reply type = command("TYPE I");
     if (type.code != 200)
         failReply(type);
     const std::unique_ptr<QTcpSocket> data = openDataConnection();
-    const Reply reply = command(QStringLiteral("STOR ") + name);
+    const Reply reply = command("STOR " + name);
     if (reply.code / 100 != 1)
         failReply(reply);
 
     bool localFailed = false;
-    bool dataFailed = false;
-    while (!dataFailed) {
+    WaitResult sent = WaitResult::Ready;
+    while (sent == WaitResult::Ready) {
         const QByteArray block = file.read(TransferBlock);
         if (block.isEmpty()) {
             localFailed = file.error() != QFileDevice::NoError;
             break;
         }
-        dataFailed = data->write(block) != block.size();
-        while (!dataFailed && data->bytesToWrite() > TransferBacklog)
-            dataFailed = !data->waitForBytesWritten(FTimeout);
+        if (data->write(block) != block.size())
+            sent = WaitResult::Failed;
+        while (sent == WaitResult::Ready && data->bytesToWrite() > TransferBacklog)
+            sent = waitForBytesWritten(*data);
     }
-    while (!dataFailed && !localFailed && data->bytesToWrite() > 0)
-        dataFailed = !data->waitForBytesWritten(FTimeout);
+    while (sent == WaitResult::Ready && !localFailed && data->bytesToWrite() > 0)
+        sent = waitForBytesWritten(*data);
 
-    if (dataFailed && data->error() == QAbstractSocket::SocketTimeoutError)
-        failConnection(*data, true);
-    if (localFailed || dataFailed) {
+    if (sent == WaitResult::TimedOut)
+        failWait(*data, sent, true);
+    if (localFailed || sent != WaitResult::Ready) {
         // A reset rather than a clean close, so that the server does not take a part for the whole.
-        const QString failure = socketFailure(*data, MessageDataTimedOut);
         data->abort();
         const Reply done = readReply();
         if (localFailed)
             throw EFOpenError(localFile, file.errorString());
         if (done.code / 100 != 2)
             failReply(done);
-        throw Exception(failure);
+        throw Exception(MessageDataClosed.arg(serverName()));
     }
 
     data->disconnectFromHost();
-    if (data->state() != QAbstractSocket::UnconnectedState && !data->waitForDisconnected(FTimeout))
-        failConnection(*data, true);
+    const WaitResult closed = waitUntil(
+        *data, [&] { return data->state() == QAbstractSocket::UnconnectedState; },
+        [&](int slice) { data->waitForDisconnected(slice); });
+    if (closed != WaitResult::Ready)
+        failWait(*data, closed, true);
     const Reply done = readReply();
     if (done.code / 100 != 2)
         failReply(done);
@@ -296,50 +330,79 @@ void TFtpClient::Put(const QString &localFile, const QString &remoteName)
 
 void TFtpClient::requireConnected()
 {
+    readUnsolicited();
     if (!Connected()) {
         closeConnection();
-        throw Exception(MessageNotConnected);
+        throw Exception(FLostMessage.isEmpty() ? MessageNotConnected : FLostMessage);
     }
 }
 
-TFtpClient::Reply TFtpClient::command(const QString &line)
+void TFtpClient::readUnsolicited()
 {
-    sendCommand(line, StatusCommand.arg(line));
+    // Between commands a server says something only when it ends the connection ("421 Timeout."
+    // after idling, a shutdown); that goes to the log and into the message.
+    if (!FControl)
+        return;
+    if (Connected() && FControl->bytesAvailable() == 0)
+        FControl->waitForReadyRead(0);
+    FControlBuffer += FControl->readAll();
+    if (FControlBuffer.isEmpty() && Connected())
+        return;
+
+    QStringList said;
+    bool closing = !Connected();
+    for (const QByteArray &line : FControlBuffer.split('\n')) {
+        const QByteArray text = line.endsWith('\r') ? line.chopped(1) : line;
+        if (text.isEmpty())
+            continue;
+        said << FtpNames::Display(text);
+        emit Status(said.last());
+        closing = closing || text.startsWith("421");
+    }
+    FControlBuffer.clear();
+    if (closing)
+        loseConnection(MessageClosed.arg(serverName()) + (said.isEmpty() ? QString() : u'\n' + said.join(u'\n')));
+}
+
+TFtpClient::Reply TFtpClient::command(const QByteArray &line)
+{
+    sendCommand(line, FtpNames::Display(line));
     return readReply();
 }
 
-void TFtpClient::sendCommand(const QString &line, const QString &shown)
+void TFtpClient::sendCommand(const QByteArray &line, const QString &shown)
 {
-    emit Status(shown);
-    FControl->write(line.toUtf8() + "\r\n");
-    while (FControl->bytesToWrite() > 0)
-        if (!FControl->waitForBytesWritten(FTimeout))
-            failConnection(*FControl, false);
+    emit Status(StatusCommand.arg(shown));
+    FActivity = ActivityCommand.arg(shown);
+    FControl->write(line + "\r\n");
+    while (FControl->bytesToWrite() > 0) {
+        const WaitResult result = waitForBytesWritten(*FControl);
+        if (result != WaitResult::Ready)
+            failWait(*FControl, result, false);
+    }
 }
 
 TFtpClient::Reply TFtpClient::readReply()
 {
     // A reply is one line "nnn text", or lines from "nnn-text" to the next line "nnn text".
+    const auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
     Reply reply;
-    QString code;
     for (;;) {
-        const QString line = QString::fromUtf8(readControlLine());
-        emit Status(line);
+        const QByteArray line = readControlLine();
+        emit Status(FtpNames::Display(line));
+        const bool last = line.size() == 3 || (line.size() > 3 && line[3] == ' ');
         if (reply.lines.isEmpty()) {
-            const bool hasCode = line.size() >= 3 && line[0].isDigit() && line[1].isDigit() && line[2].isDigit()
-                && (line.size() == 3 || line[3] == u' ' || line[3] == u'-');
-            if (!hasCode) {
-                closeConnection();
-                throw Exception(MessageBadReply.arg(line));
-            }
+            const bool hasCode = line.size() >= 3 && isDigit(line[0]) && isDigit(line[1]) && isDigit(line[2])
+                && (last || line[3] == '-');
+            if (!hasCode)
+                loseConnection(MessageBadReply.arg(FtpNames::Display(line)));
             reply.code = line.first(3).toInt();
-            code = line.first(3);
             reply.lines << line;
-            if (line.size() == 3 || line[3] == u' ')
+            if (last)
                 return reply;
         } else {
             reply.lines << line;
-            if (line.startsWith(code) && (line.size() == 3 || line[3] == u' '))
+            if (last && line.startsWith(reply.lines.first().first(3)))
                 return reply;
         }
     }
@@ -356,29 +419,190 @@ QByteArray TFtpClient::readControlLine()
                 line.chop(1);
             return line;
         }
-        if (FControl->bytesAvailable() == 0 && !FControl->waitForReadyRead(FTimeout))
-            failConnection(*FControl, false);
+        const WaitResult result = waitForReadyRead(*FControl);
+        if (result != WaitResult::Ready)
+            failWait(*FControl, result, false);
         FControlBuffer += FControl->readAll();
     }
 }
 
-void TFtpClient::failConnection(QTcpSocket &socket, bool dataConnection)
+QHostAddress TFtpClient::lookUpHost()
 {
-    const QString message = socketFailure(socket, dataConnection ? MessageDataTimedOut : MessageTimedOut);
-    closeConnection();
-    throw Exception(message);
+    QHostAddress address;
+    if (address.setAddress(FHost) && address.protocol() == QAbstractSocket::IPv4Protocol)
+        return address;
+
+    // Looked up on Qt's thread pool, so that this thread goes on telling that it waits. A lookup
+    // given up on ends there by itself.
+    auto lookup = std::make_shared<std::promise<QHostInfo>>();
+    std::future<QHostInfo> found = lookup->get_future();
+    QThreadPool::globalInstance()->start([lookup, host = FHost] { lookup->set_value(QHostInfo::fromName(host)); });
+    const QDeadlineTimer deadline(FTimeout);
+    while (found.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready) {
+        if (deadline.hasExpired())
+            failConnect(MessageTimedOut.arg(serverName(), timeoutSeconds()));
+        waiting();
+        found.wait_for(std::chrono::milliseconds(sliceOf(deadline)));
+    }
+    const QHostInfo info = found.get();
+    for (const QHostAddress &candidate : info.addresses())
+        if (candidate.protocol() == QAbstractSocket::IPv4Protocol)
+            return candidate;
+    failConnect(MessageHostNotFound.arg(serverName()), info.errorString());
+}
+
+void TFtpClient::connectSocket(const QHostAddress &address)
+{
+    FControl = std::make_unique<QTcpSocket>();
+    const int error = connectWithin(*FControl, address, FPort);
+    if (error == 0)
+        return;
+    const QString detail = QString::fromLocal8Bit(std::strerror(error));
+    switch (error) {
+    case ECONNREFUSED:
+        failConnect(MessageRefused.arg(serverName()), detail);
+    case ENETUNREACH:
+    case EHOSTUNREACH:
+        failConnect(MessageNoRoute.arg(serverName()), detail);
+    case ETIMEDOUT:
+        failConnect(MessageTimedOut.arg(serverName(), timeoutSeconds()));
+    default:
+        failConnect(MessageNetworkFailed.arg(serverName()), detail);
+    }
+}
+
+int TFtpClient::connectWithin(QTcpSocket &socket, const QHostAddress &address, quint16 port)
+{
+    // Qt's own wait gives the attempt up at its first time-out, which rules out waiting in
+    // slices; so the connection is made on a socket of our own, handed to Qt once it stands.
+    const int descriptor = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (descriptor < 0)
+        return errno;
+    sockaddr_in peer{};
+    peer.sin_family = AF_INET;
+    peer.sin_port = htons(port);
+    peer.sin_addr.s_addr = htonl(address.toIPv4Address());
+    int error = 0;
+    if (::connect(descriptor, reinterpret_cast<const sockaddr *>(&peer), sizeof peer) != 0) {
+        error = errno;
+        const QDeadlineTimer deadline(FTimeout);
+        while (error == EINPROGRESS || error == EINTR) {
+            if (deadline.hasExpired()) {
+                error = ETIMEDOUT;
+                break;
+            }
+            waiting();
+            pollfd writable{descriptor, POLLOUT, 0};
+            const int ready = ::poll(&writable, 1, sliceOf(deadline));
+            if (ready < 0) {
+                error = errno;
+            } else if (ready > 0) {
+                socklen_t size = sizeof error;
+                if (::getsockopt(descriptor, SOL_SOCKET, SO_ERROR, &error, &size) != 0)
+                    error = errno;
+            }
+        }
+    }
+    if (error == 0 && socket.setSocketDescriptor(descriptor))
+        return 0;
+    ::close(descriptor);
+    return error != 0 ? error : EIO;
+}
+
+TFtpClient::WaitResult TFtpClient::waitForReadyRead(QTcpSocket &socket)
+{
+    return waitUntil(
+        socket, [&] { return socket.bytesAvailable() > 0; }, [&](int slice) { socket.waitForReadyRead(slice); });
+}
+
+TFtpClient::WaitResult TFtpClient::waitForBytesWritten(QTcpSocket &socket)
+{
+    const qint64 before = socket.bytesToWrite();
+    return waitUntil(
+        socket, [&] { return socket.bytesToWrite() < before; }, [&](int slice) { socket.waitForBytesWritten(slice); });
+}
+
+template <typename Done, typename WaitSlice>
+TFtpClient::WaitResult TFtpClient::waitUntil(QTcpSocket &socket, Done done, WaitSlice waitSlice)
+{
+    const QDeadlineTimer deadline(FTimeout);
+    for (;;) {
+        if (done())
+            return WaitResult::Ready;
+        if (socket.state() == QAbstractSocket::UnconnectedState)
+            return socket.error() == QAbstractSocket::RemoteHostClosedError ? WaitResult::Closed : WaitResult::Failed;
+        if (deadline.hasExpired())
+            return WaitResult::TimedOut;
+        waiting();
+        // What the window did meanwhile may have moved the socket on.
+        if (!done() && socket.state() != QAbstractSocket::UnconnectedState)
+            waitSlice(sliceOf(deadline));
+    }
+}
+
+void TFtpClient::waiting()
+{
+    emit Waiting(FActivity);
+}
+
+void TFtpClient::failConnect(const QString &cause, const QString &detail)
+{
+    if (!detail.isEmpty())
+        emit Status(StatusNetwork.arg(detail));
+    FControl.reset();
+    throw Exception(cause);
+}
+
+void TFtpClient::failWait(QTcpSocket &socket, WaitResult result, bool dataConnection)
+{
+    switch (result) {
+    case WaitResult::TimedOut:
+        loseConnection((dataConnection ? MessageDataTimedOut : MessageTimedOut).arg(serverName(), timeoutSeconds()));
+    case WaitResult::Closed: {
+        // A line the server began before it went belongs to its last words.
+        const QByteArray rest = dataConnection ? QByteArray() : FControlBuffer.trimmed();
+        if (!rest.isEmpty())
+            emit Status(FtpNames::Display(rest));
+        loseConnection((dataConnection ? MessageDataClosed : MessageClosed).arg(serverName())
+                       + (rest.isEmpty() ? QString() : u'\n' + FtpNames::Display(rest)));
+    }
+    default:
+        emit Status(StatusNetwork.arg(socket.errorString()));
+        loseConnection(MessageNetworkFailed.arg(serverName()));
+    }
 }
 
 void TFtpClient::failReply(const Reply &reply)
 {
     // 421: the server is closing the connection.
     if (reply.code == 421)
-        closeConnection();
+        loseConnection(MessageClosed.arg(serverName()) + u'\n' + reply.Text());
     throw Exception(reply.Text());
+}
+
+void TFtpClient::loseConnection(const QString &cause)
+{
+    const bool stood = FLoggedIn;
+    closeConnection();
+    if (!stood)
+        throw Exception(cause);
+    FLostMessage = cause + u'\n' + MessageReconnect;
+    throw Exception(FLostMessage);
+}
+
+QString TFtpClient::serverName() const
+{
+    return ServerName.arg(FHost, QString::number(FPort));
+}
+
+QString TFtpClient::timeoutSeconds() const
+{
+    return QString::number(FTimeout / 1000.0);
 }
 
 void TFtpClient::closeConnection()
 {
+    FLoggedIn = false;
     if (!FControl)
         return;
     FControl->abort();
@@ -393,18 +617,19 @@ std::unique_ptr<QTcpSocket> TFtpClient::openDataConnection()
     auto data = std::make_unique<QTcpSocket>();
     // The address in the server's reply is not used: behind NAT it is often wrong, and
     // it must not send the data anywhere but to the server itself.
-    data->connectToHost(FControl->peerAddress(), port);
-    if (!data->waitForConnected(FTimeout))
-        throw Exception(MessageDataConnectFailed.arg(socketFailure(*data, MessageTimedOut)));
+    if (const int error = connectWithin(*data, FControl->peerAddress(), port)) {
+        emit Status(StatusNetwork.arg(QString::fromLocal8Bit(std::strerror(error))));
+        throw Exception(MessageDataConnectFailed.arg(serverName()));
+    }
     return data;
 }
 
 quint16 TFtpClient::enterPassiveMode()
 {
     if (!FEpsvRefused) {
-        const Reply reply = command(QStringLiteral("EPSV"));
+        const Reply reply = command("EPSV");
         if (reply.code == 229) {
-            if (const std::optional<quint16> port = extendedPassivePort(reply.lines.last()))
+            if (const std::optional<quint16> port = extendedPassivePort(FtpNames::Display(reply.lines.last())))
                 return *port;
             throw Exception(MessageBadReply.arg(reply.Text()));
         }
@@ -413,10 +638,10 @@ quint16 TFtpClient::enterPassiveMode()
             failReply(reply);
         FEpsvRefused = true;
     }
-    const Reply reply = command(QStringLiteral("PASV"));
+    const Reply reply = command("PASV");
     if (reply.code != 227)
         failReply(reply);
-    if (const std::optional<quint16> port = passivePort(reply.lines.last()))
+    if (const std::optional<quint16> port = passivePort(FtpNames::Display(reply.lines.last())))
         return *port;
     throw Exception(MessageBadReply.arg(reply.Text()));
 }

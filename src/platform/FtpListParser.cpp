@@ -1,22 +1,42 @@
 #include "platform/FtpListParser.h"
 
-#include <QRegularExpression>
+#include <cstring>
 
 namespace {
+
+bool isBlank(char c)
+{
+    return c == ' ' || c == '\t';
+}
+
+bool isDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+bool oneOf(const char *set, char c)
+{
+    return c != '\0' && std::strchr(set, c) != nullptr;
+}
+
+bool allDigits(QByteArrayView text)
+{
+    if (text.isEmpty())
+        return false;
+    for (char c : text)
+        if (!isDigit(c))
+            return false;
+    return true;
+}
 
 struct Token {
     qsizetype begin;
     qsizetype end;
 };
 
-bool isBlank(QChar c)
-{
-    return c == u' ' || c == u'\t';
-}
-
 // Whitespace-separated fields with their places in the line, so that the name can be taken
 // from the line itself with its blanks.
-std::vector<Token> tokenize(QStringView line)
+std::vector<Token> tokenize(QByteArrayView line)
 {
     std::vector<Token> tokens;
     qsizetype pos = 0;
@@ -33,33 +53,23 @@ std::vector<Token> tokenize(QStringView line)
     return tokens;
 }
 
-bool allDigits(QStringView text)
-{
-    if (text.isEmpty())
-        return false;
-    for (QChar c : text)
-        if (c < u'0' || c > u'9')
-            return false;
-    return true;
-}
-
 // 1..12 for an English month abbreviation as "ls" prints it, 0 otherwise.
-int monthNumber(QStringView text)
+int monthNumber(QByteArrayView text)
 {
-    static const char16_t *const months[] = {u"Jan", u"Feb", u"Mar", u"Apr", u"May", u"Jun",
-                                             u"Jul", u"Aug", u"Sep", u"Oct", u"Nov", u"Dec"};
+    static const char *const months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                         "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
     for (int i = 0; i < 12; ++i)
-        if (text.compare(QStringView(months[i]), Qt::CaseInsensitive) == 0)
+        if (text.compare(QByteArrayView(months[i]), Qt::CaseInsensitive) == 0)
             return i + 1;
     return 0;
 }
 
-bool isUnixModeString(QStringView mode)
+bool isUnixModeString(QByteArrayView mode)
 {
-    if (mode.size() < 10 || !QStringView(u"-dlbcpsD").contains(mode[0]))
+    if (mode.size() < 10 || !oneOf("-dlbcpsD", mode[0]))
         return false;
     for (qsizetype i = 1; i < 10; ++i)
-        if (!QStringView(u"-rwxsStTlL").contains(mode[i]))
+        if (!oneOf("-rwxsStTlL", mode[i]))
             return false;
     return true;
 }
@@ -70,16 +80,16 @@ struct TimeOrYear {
     int year = 0;
 };
 
-std::optional<TimeOrYear> parseTimeOrYear(QStringView text)
+std::optional<TimeOrYear> parseTimeOrYear(QByteArrayView text)
 {
-    const qsizetype colon = text.indexOf(u':');
+    const qsizetype colon = text.indexOf(':');
     if (colon < 0) {
         if (text.size() != 4 || !allDigits(text))
             return std::nullopt;
         return TimeOrYear{QTime(), text.toInt()};
     }
-    const QStringView hours = text.first(colon);
-    const QStringView minutes = text.sliced(colon + 1);
+    const QByteArrayView hours = text.first(colon);
+    const QByteArrayView minutes = text.sliced(colon + 1);
     if (hours.size() > 2 || minutes.size() != 2 || !allDigits(hours) || !allDigits(minutes))
         return std::nullopt;
     const QTime time(hours.toInt(), minutes.toInt());
@@ -105,35 +115,7 @@ QDateTime inferYear(int month, int day, QTime time, const QDateTime &now)
     return QDateTime();
 }
 
-int expandTwoDigitYear(int year)
-{
-    return year < 69 ? 2000 + year : 1900 + year;
-}
-
-} // namespace
-
-std::vector<TFtpListEntry> TFtpListParser::Parse(const QString &listing, const QDateTime &now)
-{
-    std::vector<TFtpListEntry> entries;
-    for (QStringView line : QStringView(listing).split(u'\n')) {
-        if (line.endsWith(u'\r'))
-            line.chop(1);
-        if (std::optional<TFtpListEntry> entry = ParseLine(line, now))
-            entries.push_back(std::move(*entry));
-    }
-    return entries;
-}
-
-std::optional<TFtpListEntry> TFtpListParser::ParseLine(QStringView line, const QDateTime &now)
-{
-    if (line.isEmpty())
-        return std::nullopt;
-    if (line[0].isDigit())
-        return ParseDosLine(line);
-    return ParseUnixLine(line, now);
-}
-
-std::optional<TFtpListEntry> TFtpListParser::ParseUnixLine(QStringView line, const QDateTime &now)
+std::optional<TFtpListEntry> parseUnixLine(QByteArrayView line, const QDateTime &now)
 {
     // "total N" fails this test too.
     if (!isUnixModeString(line))
@@ -147,7 +129,7 @@ std::optional<TFtpListEntry> TFtpListParser::ParseUnixLine(QStringView line, con
         const int month = monthNumber(text(i));
         if (month == 0 || !allDigits(text(i - 1)))
             continue;
-        const QStringView dayText = text(i + 1);
+        const QByteArrayView dayText = text(i + 1);
         if (dayText.size() > 2 || !allDigits(dayText))
             continue;
         const std::optional<TimeOrYear> timeOrYear = parseTimeOrYear(text(i + 2));
@@ -175,10 +157,10 @@ std::optional<TFtpListEntry> TFtpListParser::ParseUnixLine(QStringView line, con
         const qsizetype nameStart = tokens[i + 2].end + 1;
         if (nameStart >= line.size())
             return std::nullopt;
-        QStringView name = line.sliced(nameStart);
-        const QChar type = line[0];
-        if (type == u'l') {
-            const qsizetype arrow = name.indexOf(u" -> ");
+        QByteArrayView name = line.sliced(nameStart);
+        const char type = line[0];
+        if (type == 'l') {
+            const qsizetype arrow = name.indexOf(" -> ");
             if (arrow >= 0)
                 name = name.first(arrow);
         }
@@ -186,52 +168,203 @@ std::optional<TFtpListEntry> TFtpListParser::ParseUnixLine(QStringView line, con
             return std::nullopt;
 
         TFtpListEntry entry;
-        entry.Name = name.toString();
+        entry.Name = name.toByteArray();
         entry.Date = date;
         entry.Size = size;
-        entry.Attribute = line.first(10).toString();
-        entry.IsDir = type == u'd';
+        entry.Attribute = QString::fromLatin1(line.first(10));
+        entry.IsDir = type == 'd';
         return entry;
     }
     return std::nullopt;
 }
 
-std::optional<TFtpListEntry> TFtpListParser::ParseDosLine(QStringView line)
+// Reads the fields of an MS-DOS line from left to right; each step looks at each byte once.
+class DosScanner
 {
-    static const QRegularExpression pattern(QStringLiteral(
-        R"(^(\d{2})-(\d{2})-(\d{2}|\d{4})\s+(\d{1,2}):(\d{2})\s*([AaPp][Mm])?\s+(<DIR>|\d+)\s+(.+)$)"));
-    const QRegularExpressionMatch match = pattern.match(line);
-    if (!match.hasMatch())
+public:
+    explicit DosScanner(QByteArrayView line) : FLine(line) {}
+
+    qsizetype Pos() const { return FPos; }
+    bool AtEnd() const { return FPos == FLine.size(); }
+
+    // A number of `min` to `max` digits.
+    std::optional<int> Number(int min, int max)
+    {
+        int value = 0;
+        int count = 0;
+        while (count < max && !AtEnd() && isDigit(FLine[FPos])) {
+            value = value * 10 + (FLine[FPos++] - '0');
+            ++count;
+        }
+        return count >= min ? std::optional<int>(value) : std::nullopt;
+    }
+
+    bool Skip(char c)
+    {
+        if (AtEnd() || FLine[FPos] != c)
+            return false;
+        ++FPos;
+        return true;
+    }
+
+    bool Skip(QByteArrayView text, Qt::CaseSensitivity cs = Qt::CaseSensitive)
+    {
+        if (FLine.size() - FPos < text.size() || FLine.sliced(FPos, text.size()).compare(text, cs) != 0)
+            return false;
+        FPos += text.size();
+        return true;
+    }
+
+    qsizetype Blanks()
+    {
+        const qsizetype start = FPos;
+        while (!AtEnd() && isBlank(FLine[FPos]))
+            ++FPos;
+        return FPos - start;
+    }
+
+    QByteArrayView Digits()
+    {
+        const qsizetype start = FPos;
+        while (!AtEnd() && isDigit(FLine[FPos]))
+            ++FPos;
+        return FLine.sliced(start, FPos - start);
+    }
+
+private:
+    QByteArrayView FLine;
+    qsizetype FPos = 0;
+};
+
+int expandTwoDigitYear(int year)
+{
+    return year < 69 ? 2000 + year : 1900 + year;
+}
+
+// An MS-DOS entry and, for a size line, the column where its name starts.
+struct DosEntry {
+    TFtpListEntry entry;
+    qsizetype nameColumn = -1;
+};
+
+// `dirNameColumn`: the listing's name column, or -1 when it has no size line.
+std::optional<DosEntry> parseDosLine(QByteArrayView line, qsizetype dirNameColumn)
+{
+    DosScanner scan(line);
+    const std::optional<int> month = scan.Number(2, 2);
+    if (!month || !scan.Skip('-'))
+        return std::nullopt;
+    const std::optional<int> day = scan.Number(2, 2);
+    if (!day || !scan.Skip('-'))
+        return std::nullopt;
+    const qsizetype yearStart = scan.Pos();
+    std::optional<int> year = scan.Number(2, 4);
+    if (!year || scan.Pos() - yearStart == 3)
+        return std::nullopt;
+    if (scan.Pos() - yearStart == 2)
+        year = expandTwoDigitYear(*year);
+    if (scan.Blanks() == 0)
         return std::nullopt;
 
-    const int month = match.capturedView(1).toInt();
-    const int day = match.capturedView(2).toInt();
-    int year = match.capturedView(3).toInt();
-    if (match.capturedView(3).size() == 2)
-        year = expandTwoDigitYear(year);
-    int hour = match.capturedView(4).toInt();
-    const int minute = match.capturedView(5).toInt();
-    const QStringView meridiem = match.capturedView(6);
-    if (!meridiem.isEmpty()) {
-        if (hour < 1 || hour > 12)
+    std::optional<int> hour = scan.Number(1, 2);
+    if (!hour || !scan.Skip(':'))
+        return std::nullopt;
+    const std::optional<int> minute = scan.Number(2, 2);
+    if (!minute)
+        return std::nullopt;
+    qsizetype blanks = scan.Blanks();
+    const bool am = scan.Skip("AM", Qt::CaseInsensitive);
+    const bool pm = !am && scan.Skip("PM", Qt::CaseInsensitive);
+    if (am || pm) {
+        if (*hour < 1 || *hour > 12)
             return std::nullopt;
-        const bool pm = meridiem[0].toUpper() == u'P';
-        hour = hour % 12 + (pm ? 12 : 0);
+        hour = *hour % 12 + (pm ? 12 : 0);
+        blanks = scan.Blanks();
     }
-    const QDate date(year, month, day);
-    const QTime time(hour, minute);
+    if (blanks == 0)
+        return std::nullopt;
+    const QDate date(*year, *month, *day);
+    const QTime time(*hour, *minute);
     if (!date.isValid() || !time.isValid())
         return std::nullopt;
 
-    TFtpListEntry entry;
-    entry.Name = match.captured(8);
+    DosEntry dos;
+    TFtpListEntry &entry = dos.entry;
     entry.Date = QDateTime(date, time);
-    entry.IsDir = match.capturedView(7) == u"<DIR>";
-    if (!entry.IsDir) {
-        bool sizeOk = false;
-        entry.Size = match.capturedView(7).toLongLong(&sizeOk);
-        if (!sizeOk)
+    qsizetype nameStart = 0;
+    if (scan.Skip("<DIR>")) {
+        entry.IsDir = true;
+        const qsizetype dirEnd = scan.Pos();
+        const qsizetype firstNonBlank = dirEnd + scan.Blanks();
+        const qsizetype column = dirNameColumn >= 0 ? dirNameColumn : dirEnd + 10;
+        nameStart = std::max(dirEnd + 1, std::min(firstNonBlank, column));
+        if (firstNonBlank == dirEnd)
             return std::nullopt;
+    } else {
+        bool sizeOk = false;
+        entry.Size = scan.Digits().toLongLong(&sizeOk);
+        if (!sizeOk || !scan.Skip(' '))
+            return std::nullopt;
+        nameStart = scan.Pos();
+        dos.nameColumn = nameStart;
     }
-    return entry;
+    if (nameStart >= line.size())
+        return std::nullopt;
+    entry.Name = line.sliced(nameStart).toByteArray();
+    return dos;
+}
+
+std::optional<TFtpListEntry> parseLine(QByteArrayView line, const QDateTime &now, qsizetype dirNameColumn)
+{
+    if (line.isEmpty())
+        return std::nullopt;
+    if (isDigit(line[0])) {
+        std::optional<DosEntry> dos = parseDosLine(line, dirNameColumn);
+        return dos ? std::optional<TFtpListEntry>(std::move(dos->entry)) : std::nullopt;
+    }
+    return parseUnixLine(line, now);
+}
+
+template <typename Visit>
+void forEachLine(QByteArrayView listing, Visit visit)
+{
+    qsizetype start = 0;
+    while (start < listing.size()) {
+        qsizetype end = listing.indexOf('\n', start);
+        if (end < 0)
+            end = listing.size();
+        QByteArrayView line = listing.sliced(start, end - start);
+        if (line.endsWith('\r'))
+            line.chop(1);
+        if (!visit(line))
+            return;
+        start = end + 1;
+    }
+}
+
+} // namespace
+
+std::vector<TFtpListEntry> TFtpListParser::Parse(QByteArrayView listing, const QDateTime &now)
+{
+    // The names of "<DIR>" lines start where those of the size lines do.
+    qsizetype nameColumn = -1;
+    forEachLine(listing, [&](QByteArrayView line) {
+        if (!line.isEmpty() && isDigit(line[0]))
+            if (const std::optional<DosEntry> dos = parseDosLine(line, -1))
+                nameColumn = dos->nameColumn;
+        return nameColumn < 0;
+    });
+
+    std::vector<TFtpListEntry> entries;
+    forEachLine(listing, [&](QByteArrayView line) {
+        if (std::optional<TFtpListEntry> entry = parseLine(line, now, nameColumn))
+            entries.push_back(std::move(*entry));
+        return true;
+    });
+    return entries;
+}
+
+std::optional<TFtpListEntry> TFtpListParser::ParseLine(QByteArrayView line, const QDateTime &now)
+{
+    return parseLine(line, now, -1);
 }

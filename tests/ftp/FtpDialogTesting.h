@@ -2,6 +2,7 @@
 
 #include "ftp/UnitFormFtpDir.h"
 #include "project/TFtpConfig.h"
+#include "support/FileBytes.h"
 #include "support/FtpTestServer.h"
 
 #include <QApplication>
@@ -102,18 +103,6 @@ inline QStringList ComboTexts(const QComboBox *combo)
     for (int i = 0; i < combo->count(); ++i)
         texts << combo->itemText(i);
     return texts;
-}
-
-inline bool WriteFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
-inline QByteArray ReadFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
 }
 
 // A small real picture in the format of the path's extension.

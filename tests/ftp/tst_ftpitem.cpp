@@ -119,15 +119,17 @@ private slots:
     void createFromListing()
     {
         const QDateTime now(QDate(2024, 6, 15), QTime(12, 0));
-        const QString listing = QStringLiteral(
+        const QByteArray listing(
             "total 12\r\n"
             "drwxr-xr-x   2 web web  4096 Jan 05  2021 .\r\n"
             "drwxr-xr-x   9 web web  4096 Jan 05  2021 ..\r\n"
             "-rw-r--r--   1 web web 12345 Feb 29 13:45 商品 一覧.html\r\n"
-            "lrwxrwxrwx   1 web web     6 Mar 01  2020 docs -> public\r\n");
+            "lrwxrwxrwx   1 web web     6 Mar 01  2020 docs -> public\r\n"
+            // "日本語.html" in Shift_JIS
+            "-rw-r--r--   1 web web     1 Mar 01  2020 \x93\xfa\x96\x7b\x8c\xea.html\r\n");
         const std::vector<TFtpItem> list = CreateFtpItems(TFtpListParser::Parse(listing, now));
 
-        QCOMPARE(names(list), QStringList({".", "..", "商品 一覧.html", "docs"}));
+        QCOMPARE(names(list), QStringList({".", "..", "商品 一覧.html", "docs", "日本語.html"}));
         QVERIFY(list[0].IsDir);
         QVERIFY(list[1].IsDir);
         const TFtpItem &file = list[2];
@@ -139,6 +141,11 @@ private slots:
         QVERIFY(!link.IsDir);
         QCOMPARE(link.Size, int64_t(6));
         QCOMPARE(link.Attribute, QStringLiteral("lrwxrwxrwx"));
+        // Shown decoded, kept as the server's bytes; the same name stored as UTF-8 is another file.
+        QCOMPARE(list[4].RawName, QByteArray("\x93\xfa\x96\x7b\x8c\xea.html"));
+        QCOMPARE(list[2].RawName, QByteArray("商品 一覧.html"));
+        QVERIFY(!ExistFtpItem(list, QStringLiteral("日本語.html"), false));
+        QVERIFY(ExistFtpItem(list, QStringLiteral("商品 一覧.html"), false));
 
         QVERIFY(CreateFtpItems({}).empty());
     }
