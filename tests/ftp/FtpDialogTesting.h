@@ -10,7 +10,6 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
-#include <QRegularExpression>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -18,15 +17,12 @@
 
 namespace FtpDialogTesting {
 
-// The commands the server received after the login, in order, as its log shows them
-// (the closing QUIT left out, it depends on when the dialog goes).
+// The commands the server received after the login, in order (the closing QUIT left out, it
+// depends on when the dialog goes).
 inline QStringList ServerCommands(const FtpTestServer &server)
 {
-    static const QRegularExpression received(QStringLiteral(R"(\] <- (.*)$)"),
-                                             QRegularExpression::MultilineOption);
     QStringList commands;
-    for (auto it = received.globalMatch(server.Log()); it.hasNext();) {
-        const QString command = it.next().captured(1).trimmed();
+    for (const QString &command : server.Commands()) {
         if (command.startsWith(QStringLiteral("PASS ")))
             commands.clear();
         else if (command != QStringLiteral("QUIT"))

@@ -3,12 +3,41 @@
 
 #include <QHeaderView>
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <QTest>
 
 #include <memory>
 
 using namespace FtpDialogTesting;
 using Answer = TUiService::Answer;
+
+namespace {
+
+// "日本語" in Shift_JIS.
+const QByteArray ShiftJisName("\x93\xfa\x96\x7b\x8c\xea");
+
+// Calls `painted` after each paint of a widget.
+class PaintWatch : public QObject
+{
+public:
+    PaintWatch(QWidget *widget, std::function<void()> painted) : FPainted(std::move(painted))
+    {
+        widget->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            FPainted();
+        return false;
+    }
+
+private:
+    std::function<void()> FPainted;
+};
+
+} // namespace
 
 Q_DECLARE_METATYPE(TUiService::Answer)
 
@@ -18,6 +47,15 @@ class TestFormFtpDir : public QObject
 
 private:
     std::unique_ptr<FtpTestServer> FServer;
+
+    // The names the login folder lists: folders first; a link to a folder is a file.
+    QStringList rootNames() const
+    {
+        QStringList names{"A", "gone", "index.html"};
+        if (FServer->ListsLinks())
+            names << "link";
+        return names;
+    }
 
     QString root(const QString &path = QString()) const
     {
@@ -61,16 +99,25 @@ private:
     }
 
 private slots:
+    void initTestCase_data()
+    {
+        QTest::addColumn<FtpTestServer::Kind>("server");
+        for (const FtpTestServer::Kind kind : FtpTestServer::Kinds())
+            QTest::newRow(FtpTestServer::KindName(kind)) << kind;
+    }
+
     void init()
     {
-        FServer = std::make_unique<FtpTestServer>();
+        QFETCH_GLOBAL(FtpTestServer::Kind, server);
+        FServer = std::make_unique<FtpTestServer>(server);
         QString error;
         QVERIFY2(FServer->Start(&error), qPrintable(error));
         QVERIFY(QDir().mkpath(root(QStringLiteral("A/B"))));
         QVERIFY(QDir().mkpath(root(QStringLiteral("gone"))));
         QVERIFY(WriteFile(root(QStringLiteral("A/file.txt")), "text"));
         QVERIFY(WriteFile(root(QStringLiteral("index.html")), "<html></html>"));
-        QVERIFY(QFile::link(root(QStringLiteral("A")), root(QStringLiteral("link"))));
+        if (FServer->ListsLinks())
+            QVERIFY(QFile::link(root(QStringLiteral("A")), root(QStringLiteral("link"))));
     }
 
     void cleanup() { FServer.reset(); }
@@ -107,7 +154,7 @@ private slots:
         QCOMPARE(ComboTexts(dialog.ComboBoxDir), QStringList{"/"});
         QCOMPARE(dialog.ComboBoxDir->currentIndex(), 0);
         // Folders first; a link to a folder is a file.
-        QCOMPARE(ColumnTexts(dialog.ListView1), QStringList({"A", "gone", "index.html", "link"}));
+        QCOMPARE(ColumnTexts(dialog.ListView1), rootNames());
         QCOMPARE(ColumnTexts(dialog.ListView1, 2).first(), QStringLiteral("<DIR>"));
         QCOMPARE(ColumnTexts(dialog.ListView1, 2).at(2), QStringLiteral("13"));
         QVERIFY(dialog.ActionDirMoveUp->isEnabled());
@@ -119,6 +166,8 @@ private slots:
         const QString log = dialog.MemoLog->Text();
         QVERIFY2(log.contains(QStringLiteral("> PWD")), qPrintable(log));
         QVERIFY(!log.contains(FServer->Password()));
+        // The status line told what was under way, and is clear once it is done.
+        QCOMPARE(dialog.StatusBar1->currentMessage(), QString());
     }
 
     void connectFailure_data()
@@ -153,10 +202,12 @@ private slots:
         QCOMPARE(box.kind, TScriptedUiService::Kind::Message);
         QCOMPARE(box.type, TUiService::MsgType::Warning);
         QCOMPARE(box.buttons, TUiService::Buttons::Ok);
-        QVERIFY2(box.text.startsWith(QStringLiteral("接続できませんでした。\n")), qPrintable(box.text));
-        QVERIFY(box.text.size() > QStringLiteral("接続できませんでした。\n").size());
+        // One sentence for the cause, or the server's own reply.
         if (wrongPassword)
-            QVERIFY2(box.text.contains(QStringLiteral("530")), qPrintable(box.text));
+            QVERIFY2(box.text.startsWith(QStringLiteral("接続できませんでした。\n530 ")), qPrintable(box.text));
+        else
+            QCOMPARE(box.text, QStringLiteral("接続できませんでした。\nFTPサーバー 127.0.0.1 (ポート %1) が接続を拒否しました。")
+                                   .arg(config.Port));
 
         QVERIFY(!dialog.ActionDirMoveUp->isEnabled());
         QCOMPARE(dialog.ListView1->topLevelItemCount(), 0);
@@ -176,7 +227,8 @@ private slots:
 
         // Files and links to folders are not entered.
         doubleClickRow(dialog, QStringLiteral("index.html"));
-        doubleClickRow(dialog, QStringLiteral("link"));
+        if (FServer->ListsLinks())
+            doubleClickRow(dialog, QStringLiteral("link"));
         QCOMPARE(wire.Next(), QStringList());
 
         doubleClickRow(dialog, QStringLiteral("A"));
@@ -199,7 +251,7 @@ private slots:
         QCOMPARE(wire.Next(), QStringList({"PWD", "CWD /", "EPSV", "LIST", "PWD"}));
         QCOMPARE(ComboTexts(dialog.ComboBoxDir), QStringList({"/A/B", "/A", "/"}));
         QCOMPARE(dialog.ComboBoxDir->currentIndex(), 2);
-        QCOMPARE(ColumnTexts(dialog.ListView1), QStringList({"A", "gone", "index.html", "link"}));
+        QCOMPARE(ColumnTexts(dialog.ListView1), rootNames());
         QVERIFY(ui.Calls().empty());
     }
 
@@ -218,8 +270,107 @@ private slots:
         QVERIFY2(ui.Calls().front().text.startsWith(QStringLiteral("550 ")), qPrintable(ui.Calls().front().text));
         // The refusal changes nothing shown.
         QCOMPARE(ComboTexts(dialog.ComboBoxDir), QStringList{"/"});
-        QCOMPARE(ColumnTexts(dialog.ListView1), QStringList({"A", "gone", "index.html", "link"}));
+        QCOMPARE(ColumnTexts(dialog.ListView1), rootNames());
         QVERIFY(dialog.isVisible());
+    }
+
+    // A folder that an old Japanese site named in Shift_JIS: shown decoded, entered, found again in
+    // the history and written into the settings as text that leads back to its bytes.
+    void shiftJisFolder()
+    {
+        const QByteArray folder = QFile::encodeName(root(QStringLiteral("A/"))) + ShiftJisName;
+        QVERIFY(MakeRawDir(folder));
+        QVERIFY(MakeRawDir(folder + "/" + ShiftJisName));
+        TScriptedUiService ui;
+        TFtpConfig config = ConfigFor(*FServer);
+        TFormFtpDir dialog(nullptr);
+        connectAndShow(dialog, config);
+
+        doubleClickRow(dialog, QStringLiteral("A"));
+        QCOMPARE(ColumnTexts(dialog.ListView1), QStringList({"B", "日本語", "file.txt"}));
+        doubleClickRow(dialog, QStringLiteral("日本語"));
+        QCOMPARE(ComboTexts(dialog.ComboBoxDir), QStringList({"/", "/A", "/A/日本語"}));
+        QCOMPARE(ColumnTexts(dialog.ListView1), QStringList{"日本語"});
+
+        ui.QueueAnswer(Answer::Yes);
+        dialog.BtnHtmlDir->click();
+        QCOMPARE(ui.Calls().back().text, QStringLiteral("/A/日本語をHTMLフォルダに設定します。よろしいですか？"));
+        QCOMPARE(config.DirHtml, QStringLiteral("/A/%93%FA%96%7B%8C%EA"));
+
+        // Back in it from the history after a step up.
+        dialog.BtnMoveDirUp->click();
+        QCOMPARE(ComboTexts(dialog.ComboBoxDir), QStringList({"/", "/A/日本語", "/A"}));
+        pickHistory(dialog, 1);
+        QCOMPARE(dialog.ComboBoxDir->currentText(), QStringLiteral("/A/日本語"));
+        QCOMPARE(ColumnTexts(dialog.ListView1), QStringList{"日本語"});
+        QCOMPARE(ui.Calls().size(), size_t(1));
+    }
+
+    // A server that accepts and never answers: the dialog is on screen and painted with what it
+    // does, and keeps repainting, for as long as the wait lasts. The peer ends the wait itself.
+    void silentServerKeepsTheWindowPainted()
+    {
+        QTcpServer silent;
+        QVERIFY(silent.listen(QHostAddress::LocalHost));
+        TScriptedUiService ui;
+        TFtpConfig config = ConfigFor(*FServer);
+        config.Port = silent.serverPort();
+        TFormFtpDir dialog(nullptr);
+        dialog.SetFtpConfig(&config);
+
+        // Paints of the status line during the wait; after the second, the peer closes.
+        int paints = 0;
+        bool visible = true;
+        QTcpSocket *peer = nullptr;
+        PaintWatch watch(dialog.StatusBar1, [&] {
+            if (dialog.StatusBar1->currentMessage() != QStringLiteral("接続中…"))
+                return;
+            ++paints;
+            visible = visible && dialog.isVisible();
+            if (!peer)
+                peer = silent.nextPendingConnection();
+            if (paints >= 2 && peer)
+                peer->close();
+            else
+                QMetaObject::invokeMethod(dialog.StatusBar1, qOverload<>(&QWidget::update), Qt::QueuedConnection);
+        });
+        RunDialog(dialog);
+
+        QVERIFY2(paints >= 2, qPrintable(QString::number(paints)));
+        QVERIFY(visible);
+        QCOMPARE(ui.Messages(),
+                 QStringList{QStringLiteral("接続できませんでした。\nFTPサーバー 127.0.0.1 (ポート %1) が接続を切断しました。")
+                                 .arg(config.Port)});
+        QCOMPARE(dialog.StatusBar1->currentMessage(), QString());
+    }
+
+    // The server ends an idle session: the next command says so with the server's words, and
+    // that the dialog must be opened again; the log has the server's last reply.
+    void serverClosedTheConnection()
+    {
+        QFETCH_GLOBAL(FtpTestServer::Kind, server);
+        FtpTestServer idle(server);
+        idle.SetIdleTimeout(1);
+        QString error;
+        QVERIFY2(idle.Start(&error), qPrintable(error));
+        QVERIFY(QDir().mkpath(idle.Root() + QStringLiteral("/A")));
+        TScriptedUiService ui;
+        TFtpConfig config = ConfigFor(idle);
+        TFormFtpDir dialog(nullptr);
+        connectAndShow(dialog, config);
+        QTRY_VERIFY_WITH_TIMEOUT(idle.OpenSessions() == 0, 20000);
+
+        doubleClickRow(dialog, QStringLiteral("A"));
+
+        QCOMPARE(ui.Calls().size(), size_t(1));
+        QCOMPARE(ui.Calls().front().kind, TScriptedUiService::Kind::Error);
+        const QStringList lines = ui.Calls().front().text.split(u'\n');
+        QCOMPARE(lines.size(), 3);
+        QCOMPARE(lines[0], QStringLiteral("FTPサーバー 127.0.0.1 (ポート %1) が接続を切断しました。").arg(config.Port));
+        QVERIFY2(lines[1].startsWith(QStringLiteral("421 ")), qPrintable(lines[1]));
+        QCOMPARE(lines[2], QStringLiteral("接続し直すには、この画面を閉じて開き直してください。"));
+        QVERIFY(dialog.MemoLog->Lines().contains(lines[1]));
+        QCOMPARE(ComboTexts(dialog.ComboBoxDir), QStringList{"/"});
     }
 
     void columnClickSorts_data()
@@ -237,8 +388,8 @@ private slots:
     {
         QFETCH(int, column);
         QFETCH(QStringList, expected);
-        for (const char *name : {"A", "gone", "index.html", "link"}) {
-            const QString path = root(QString::fromUtf8(name));
+        for (const QString &name : rootNames()) {
+            const QString path = root(name);
             QVERIFY(QFileInfo(path).isSymLink() || QFileInfo(path).isFile() ? QFile::remove(path)
                                                                              : QDir(path).removeRecursively());
         }

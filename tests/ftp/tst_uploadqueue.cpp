@@ -2,6 +2,8 @@
 #include "support/ScriptedUiService.h"
 
 #include <QTemporaryDir>
+
+#include <cstdio>
 #include <QTest>
 
 #include <memory>
@@ -50,9 +52,17 @@ private:
     }
 
 private slots:
+    void initTestCase_data()
+    {
+        QTest::addColumn<FtpTestServer::Kind>("server");
+        for (const FtpTestServer::Kind kind : FtpTestServer::Kinds())
+            QTest::newRow(FtpTestServer::KindName(kind)) << kind;
+    }
+
     void init()
     {
-        FServer = std::make_unique<FtpTestServer>();
+        QFETCH_GLOBAL(FtpTestServer::Kind, server);
+        FServer = std::make_unique<FtpTestServer>(server);
         QString error;
         QVERIFY2(FServer->Start(&error), qPrintable(error));
         for (const char *folder : {"pages", "img/sub"})
@@ -286,6 +296,36 @@ private slots:
             lines << typed.value() + Uploaded;
         lines << "a.png" + Uploaded;
         QCOMPARE(uploadLines(*dialog), lines);
+    }
+
+    // The page folder chosen on an old Japanese site: the settings hold its text, the upload
+    // enters the folder by its Shift_JIS bytes, and the name the user types goes as UTF-8.
+    void shiftJisFolderFromTheSettings()
+    {
+        const QByteArray shiftJis("\x93\xfa\x96\x7b\x8c\xea");
+        const QByteArray folder = QFile::encodeName(FServer->Root()) + '/' + shiftJis;
+        QVERIFY(MakeRawDir(folder));
+        // "日本語.html" named in Shift_JIS: another file than the one the user names so.
+        QVERIFY(WriteFile(local(QStringLiteral("old.html")), "old"));
+        QVERIFY(::rename(QFile::encodeName(local(QStringLiteral("old.html"))).constData(),
+                         (folder + '/' + shiftJis + ".html").constData()) == 0);
+
+        TScriptedUiService ui;
+        ui.QueueInput(QStringLiteral("日本語.html"));
+        TFtpConfig config = ConfigFor(*FServer);
+        config.DirHtml = QStringLiteral("/%93%FA%96%7B%8C%EA");
+        const std::unique_ptr<TFormFtpDir> dialog = uploadDialog(config);
+        dialog->AddUploadFile(config.DirHtml, local(QStringLiteral("page.tmp")), QString());
+        dialog->SetDirButtonVisible(false);
+        RunDialog(*dialog);
+
+        QCOMPARE(ui.Calls().size(), size_t(1));
+        QCOMPARE(ui.Calls().front().kind, TScriptedUiService::Kind::Input);
+        QCOMPARE(ReadRawFile(folder + "/日本語.html"), PageBytes);
+        QCOMPARE(ReadRawFile(folder + '/' + shiftJis + ".html"), QByteArray("old"));
+        QCOMPARE(ComboTexts(dialog->ComboBoxDir), QStringList{"/日本語"});
+        QCOMPARE(ColumnTexts(dialog->ListView1), QStringList({"日本語.html", "日本語.html"}));
+        QCOMPARE(uploadLines(*dialog), QStringList{"日本語.html" + Uploaded});
     }
 
     void historyIgnoresLetterCase()

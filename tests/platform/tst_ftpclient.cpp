@@ -414,10 +414,9 @@ void TestFtpClient::serverEndsTheSession()
     QStringList status;
     connect(&client, &TFtpClient::Status, this, [&](const QString &text) { status << text; });
     PrepareClient(client, port, own.User(), own.Password());
-    const qsizetype sessionsClosed = own.ClosedSessions();
     client.Connect();
     if (idle)
-        QTRY_VERIFY_WITH_TIMEOUT(own.ClosedSessions() > sessionsClosed, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(own.OpenSessions() == 0, 20000);
     else
         own.Stop();
     const qsizetype before = status.size();

@@ -8,6 +8,8 @@
 #include <QTcpSocket>
 
 #include <crypt.h>
+#include <cstdio>
+#include <ftw.h>
 #include <csignal>
 #include <grp.h>
 #include <memory>
@@ -97,6 +99,10 @@ FtpTestServer::FtpTestServer(Kind kind, const QString &user, const QString &pass
 FtpTestServer::~FtpTestServer()
 {
     Stop();
+    // Names that are not UTF-8 (made by tests with their raw bytes) are beyond QDir: removed here.
+    ::nftw(
+        QFile::encodeName(FFolder.path()).constData(),
+        [](const char *path, const struct stat *, int, FTW *) { return ::remove(path); }, 16, FTW_DEPTH | FTW_PHYS);
 }
 
 bool FtpTestServer::Start(QString *error)
@@ -227,9 +233,10 @@ QString FtpTestServer::Log() const
 
 QStringList FtpTestServer::Commands() const
 {
-    // pyftpdlib: "127.0.0.1:40000-[user] <- CWD A"; ProFTPD: "dispatching CMD command 'CWD A' to mod_core.c".
+    // pyftpdlib: "127.0.0.1:40000-[user] <- CWD A"; ProFTPD: "dispatching CMD command 'CWD A' to mod_core.c",
+    // once per module that is offered it: mod_vroot, which passes file commands on, is left out.
     static const QRegularExpression python(QStringLiteral(R"(\] <- (.*)$)"), QRegularExpression::MultilineOption);
-    static const QRegularExpression proftpd(QStringLiteral(R"(dispatching CMD command '(.*)' to \S+$)"),
+    static const QRegularExpression proftpd(QStringLiteral(R"(dispatching CMD command '(.*)' to (?!mod_vroot\.c)\S+$)"),
                                             QRegularExpression::MultilineOption);
     QString log;
     if (FKind == Kind::Pyftpdlib) {
@@ -245,10 +252,11 @@ QStringList FtpTestServer::Commands() const
     return commands;
 }
 
-qsizetype FtpTestServer::ClosedSessions() const
+qsizetype FtpTestServer::OpenSessions() const
 {
-    // Both servers log "FTP session closed" at the end of a session.
-    return Log().count(QStringLiteral("FTP session closed"));
+    // Both servers log "FTP session opened" and "FTP session closed".
+    const QString log = Log();
+    return log.count(QStringLiteral("FTP session opened")) - log.count(QStringLiteral("FTP session closed"));
 }
 
 QString FtpTestServer::path(const QString &name) const

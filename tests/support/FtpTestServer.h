@@ -51,8 +51,8 @@ public:
     // The command lines received so far, in order, as the server logs them on receipt (the
     // password hidden).
     QStringList Commands() const;
-    // How many sessions the server has closed so far.
-    qsizetype ClosedSessions() const;
+    // How many sessions the server has opened and not yet closed.
+    qsizetype OpenSessions() const;
 
 private:
     bool startProcess(QString *reason);
