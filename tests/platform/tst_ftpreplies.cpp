@@ -98,6 +98,28 @@ public:
         return *FData;
     }
 
+    // A LIST under way: the data connection is open and the server has said "150".
+    QTcpSocket &StartListing()
+    {
+        ExtendedPassive();
+        QTcpSocket &data = AcceptData();
+        Expect(QStringLiteral("LIST"));
+        Send("150 Here it comes.");
+        return data;
+    }
+
+    // A STOR of `name` under way, likewise.
+    QTcpSocket &StartStore(const QString &name)
+    {
+        Expect(QStringLiteral("TYPE I"));
+        Send("200 Binary.");
+        ExtendedPassive();
+        QTcpSocket &data = AcceptData();
+        Expect(QStringLiteral("STOR ") + name);
+        Send("150 Send it.");
+        return data;
+    }
+
     void CloseData()
     {
         FData->disconnectFromHost();
@@ -404,17 +426,11 @@ private slots:
         // Once logged in, the message also says how to go on.
         QTest::newRow("no listing data") << Script([](ScriptedSession &session) {
             session.Login();
-            session.ExtendedPassive();
-            session.AcceptData();
-            session.Expect(QStringLiteral("LIST"));
-            session.Send("150 Here it comes.");
+            session.StartListing();
         }) << true << "FTPサーバー 127.0.0.1 (ポート %1) とのデータ転送が 1 秒間止まったままでした。" + Reconnect;
         QTest::newRow("no reply after the listing data") << Script([](ScriptedSession &session) {
             session.Login();
-            session.ExtendedPassive();
-            QTcpSocket &data = session.AcceptData();
-            session.Expect(QStringLiteral("LIST"));
-            session.Send("150 Here it comes.");
+            QTcpSocket &data = session.StartListing();
             data.write("-rw-r--r--   1 owner    group           3 Mar  5 12:34 a.txt\r\n");
             session.CloseData();
         }) << true << timedOut + Reconnect;
@@ -470,10 +486,7 @@ private slots:
         }) << "" << "PASS **** を実行中…";
         QTest::newRow("a slow listing") << Script([thrice](ScriptedSession &session) {
             session.Login();
-            session.ExtendedPassive();
-            QTcpSocket &data = session.AcceptData();
-            session.Expect(QStringLiteral("LIST"));
-            session.Send("150 Here it comes.");
+            QTcpSocket &data = session.StartListing();
             ScriptedSession::WaitFor(thrice, "the listing");
             data.write("-rw-r--r--   1 owner    group           3 Mar  5 12:34 a.txt\r\n");
             session.CloseData();
@@ -483,12 +496,7 @@ private slots:
         // The server takes nothing until the client has waited: the socket buffers fill up.
         QTest::newRow("a slow store") << Script([thrice](ScriptedSession &session) {
             session.Login();
-            session.Expect(QStringLiteral("TYPE I"));
-            session.Send("200 Binary.");
-            session.ExtendedPassive();
-            QTcpSocket &data = session.AcceptData();
-            session.Expect(QStringLiteral("STOR big.bin"));
-            session.Send("150 Send it.");
+            QTcpSocket &data = session.StartStore(QStringLiteral("big.bin"));
             ScriptedSession::WaitFor(thrice, "the store");
             while (data.state() == QAbstractSocket::ConnectedState && data.waitForReadyRead(10000))
                 data.readAll();
@@ -535,10 +543,7 @@ private slots:
 
         QTest::newRow("listing") << Script([](ScriptedSession &session) {
             session.Login();
-            session.ExtendedPassive();
-            QTcpSocket &data = session.AcceptData();
-            session.Expect(QStringLiteral("LIST"));
-            session.Send("150 Here it comes.");
+            QTcpSocket &data = session.StartListing();
             data.write("-rw-r--r--   1 owner    group           3 Mar  5 12:34 a.txt\r\n-rw-r--r--   1 ow");
             session.CloseData();
             session.Send("426 Connection closed; transfer aborted.");
@@ -548,12 +553,7 @@ private slots:
         }) << false;
         QTest::newRow("store") << Script([](ScriptedSession &session) {
             session.Login();
-            session.Expect(QStringLiteral("TYPE I"));
-            session.Send("200 Binary.");
-            session.ExtendedPassive();
-            QTcpSocket &data = session.AcceptData();
-            session.Expect(QStringLiteral("STOR big.bin"));
-            session.Send("150 Send it.");
+            QTcpSocket &data = session.StartStore(QStringLiteral("big.bin"));
             if (!data.waitForReadyRead(10000))
                 throw std::runtime_error("no data");
             // Closed with data unread: the client's next writes meet a reset.

@@ -4,6 +4,7 @@
 #include "platform/MemIniFile.h"
 #include "platform/TFormUtils.h"
 #include "project/TProject.h"
+#include "support/FileBytes.h"
 #include "support/FtpTestServer.h"
 #include "support/ScriptedUiService.h"
 
@@ -22,7 +23,8 @@ void openFolder(TFormFtpDir *dialog, const QString &name)
     emit dialog->ListView1->doubleClicked(dialog->ListView1->model()->index(row, 0));
 }
 
-// Goes to /www/html and makes it the page folder, then to /www/img for the pictures.
+// Goes to /www/html and makes it the page folder, then to /www/画像, named in Shift_JIS on the
+// server, for the pictures.
 void chooseFolders(TFormFtpDir *dialog, TScriptedUiService &ui)
 {
     QTRY_COMPARE(dialog->ComboBoxDir->currentText(), QStringLiteral("/"));
@@ -36,8 +38,8 @@ void chooseFolders(TFormFtpDir *dialog, TScriptedUiService &ui)
     dialog->ActionDirHtml->trigger();
 
     dialog->ActionDirMoveUp->trigger();
-    openFolder(dialog, QStringLiteral("img"));
-    QCOMPARE(dialog->ComboBoxDir->currentText(), QStringLiteral("/www/img"));
+    openFolder(dialog, QStringLiteral("画像"));
+    QCOMPARE(dialog->ComboBoxDir->currentText(), QStringLiteral("/www/画像"));
     ui.QueueAnswer(TUiService::Answer::Yes);
     dialog->ActionDirImage->trigger();
 }
@@ -55,7 +57,7 @@ private slots:
         QString error;
         QVERIFY2(server.Start(&error), qPrintable(error));
         QVERIFY(QDir(server.Root()).mkpath(QStringLiteral("www/html")));
-        QVERIFY(QDir(server.Root()).mkpath(QStringLiteral("www/img")));
+        QVERIFY(MakeRawDir(QFile::encodeName(server.Root()) + "/www/\x89\xe6\x91\x9c"));
         ProducerSandbox sandbox;
         TScriptedUiService ui;
         const auto window = StartWindow();
@@ -77,14 +79,14 @@ private slots:
 
         QCOMPARE(ui.Messages(),
                  (QStringList{QStringLiteral("/www/htmlをHTMLフォルダに設定します。よろしいですか？"),
-                              QStringLiteral("/www/imgを画像フォルダに設定します。よろしいですか？")}));
+                              QStringLiteral("/www/画像を画像フォルダに設定します。よろしいですか？")}));
         QCOMPARE(window->EditFtpDirHtml->text(), QStringLiteral("/www/html"));
-        QCOMPARE(window->EditFtpDirImage->text(), QStringLiteral("/www/img"));
+        QCOMPARE(window->EditFtpDirImage->text(), QStringLiteral("/www/%89%E6%91%9C"));
         const TFtpConfig &ftp = window->Project().Ftp;
         QCOMPARE(ftp.Host, QStringLiteral("127.0.0.1"));
         QCOMPARE(ftp.Port, int(server.Port()));
         QCOMPARE(ftp.DirHtml, QStringLiteral("/www/html"));
-        QCOMPARE(ftp.DirImage, QStringLiteral("/www/img"));
+        QCOMPARE(ftp.DirImage, QStringLiteral("/www/%89%E6%91%9C"));
         QVERIFY(ftp.IsUse);
 
         // The folders reach the project file with the next save.
@@ -93,7 +95,7 @@ private slots:
         window->ActionFileSave->trigger();
         const TMemIniFile ini(path);
         QCOMPARE(ini.ReadString(QStringLiteral("FTP"), QStringLiteral("DirHtml"), QString()), QStringLiteral("/www/html"));
-        QCOMPARE(ini.ReadString(QStringLiteral("FTP"), QStringLiteral("DirImage"), QString()), QStringLiteral("/www/img"));
+        QCOMPARE(ini.ReadString(QStringLiteral("FTP"), QStringLiteral("DirImage"), QString()), QStringLiteral("/www/%89%E6%91%9C"));
     }
 };
 
