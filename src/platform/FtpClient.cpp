@@ -199,9 +199,6 @@ void TFtpClient::Connect()
 
 void TFtpClient::Disconnect()
 {
-    FLostMessage.clear();
-    if (!FControl)
-        return;
     if (Connected()) {
         try {
             command("QUIT");
@@ -210,6 +207,7 @@ void TFtpClient::Disconnect()
         }
     }
     closeConnection();
+    FLostMessage.clear();
 }
 
 QByteArray TFtpClient::RetrieveCurrentDir()

@@ -22,6 +22,8 @@ public:
     QString Host;
     QString User;
     QString Password;
+    // Server folders as text that leads back to the server's bytes (FtpNames::ToText): as typed,
+    // or as the FTP folder dialog wrote them.
     QString DirHtml;
     QString DirImage;
     int32_t Port = 21;
