@@ -95,13 +95,16 @@ int64_t TFileUtility::GetFileSize(const QString &path)
     return info.size();
 }
 
-void TFileUtility::SaveStringToFile(const QString &fileName, const QString &text, unsigned codePage)
+void TFileUtility::SaveStringToFile(const QString &fileName, const QString &text, unsigned codePage,
+                                    CodePage::Unmappable unmappable)
 {
-    const QByteArray bytes = CodePage::FromUnicode(text, codePage);
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly))
         throw EFCreateError(fileName, file.errorString());
-    file.write(bytes);
+    CodePage::FromUnicode(text, codePage, unmappable, [&](QByteArrayView bytes) {
+        if (file.write(bytes.data(), bytes.size()) != bytes.size())
+            throw EFCreateError(fileName, file.errorString());
+    });
     if (!file.commit())
         throw EFCreateError(fileName, file.errorString());
 }

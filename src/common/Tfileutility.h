@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/CodePage.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -33,10 +35,13 @@ public:
     static QString GetTempDirectory();
     // The file's size in bytes; 0 for a folder and for a path that does not exist.
     static int64_t GetFileSize(const QString &path);
-    // Replaces the file by the text in the code page (65001, 932 or 20932), without a BOM.
-    // The file is written whole or not at all: on failure the old file stays as it was and
-    // EFCreateError is thrown; an unknown code page throws Exception and writes nothing.
-    static void SaveStringToFile(const QString &fileName, const QString &text, unsigned codePage);
+    // Replaces the file by the text in the code page (65001, 932 or 20932), without a BOM;
+    // `unmappable` says what a character the code page cannot hold becomes. The text is
+    // converted as it is written, without a copy of it. The file is written whole or not at all:
+    // on failure the old file stays as it was and EFCreateError is thrown; an unknown code page
+    // throws Exception and writes nothing.
+    static void SaveStringToFile(const QString &fileName, const QString &text, unsigned codePage,
+                                 CodePage::Unmappable unmappable = CodePage::Unmappable::QuestionMark);
 
     // The random part of temporary names; folders are named the same way.
     static constexpr QLatin1String RandomPart{"XXXXXX"};

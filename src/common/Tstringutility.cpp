@@ -42,5 +42,5 @@ QString TStringUtility::EncodeBase64Utf8(const QString &text)
 QString TStringUtility::DecodeBase64Utf8(const QString &base64)
 {
     const QByteArray bytes = CodePage::FromUnicode(base64, CodePage::SystemAnsi());
-    return QString::fromUtf8(TBase64::Decode(bytes));
+    return CodePage::ToUnicode(TBase64::Decode(bytes), CodePage::Utf8);
 }

@@ -20,7 +20,8 @@ public:
                            TReplaceFlags flags);
     // Base64 of the text's UTF-8 bytes, taken up to the first U+0000.
     static QString EncodeBase64Utf8(const QString &text);
-    // The text back from EncodeBase64Utf8's form; zero bytes are left out (TBase64::Decode).
+    // The text back from EncodeBase64Utf8's form; zero bytes are left out (TBase64::Decode). A
+    // leading U+FEFF is text, not a byte-order mark.
     static QString DecodeBase64Utf8(const QString &base64);
 };
 

@@ -4,14 +4,21 @@
 
 #include <QStringDecoder>
 #include <QStringEncoder>
+#include <QSysInfo>
 
+#include <algorithm>
+#include <array>
 #include <cerrno>
+#include <cstdio>
 #include <iconv.h>
+#include <utility>
 
 namespace {
 
 // glibc's CP932 turns "\" into itself (SHIFT_JIS would make it a yen sign), and EUC-JP-MS
-// is the EUC-JP that matches Windows' 20932 in the characters below.
+// is the EUC-JP that matches Windows' 20932. Both take the JIS and the Windows form of the
+// characters where Linux input methods and Windows disagree (wave dash, minus, cent...), so
+// either form reaches the character Japanese Windows shows.
 const char *iconvName(unsigned codePage)
 {
     switch (codePage) {
@@ -24,26 +31,12 @@ const char *iconvName(unsigned codePage)
     }
 }
 
-// Linux input methods give the JIS forms of these characters, Windows the others;
-// both must reach the same character of the Japanese code pages.
-QString preMapToWindowsForms(const QString &text)
-{
-    static const struct { char16_t jis, windows; } pairs[] = {
-        {u'\u301C', u'\uFF5E'}, {u'\u2016', u'\u2225'}, {u'\u2212', u'\uFF0D'},
-        {u'\u00A2', u'\uFFE0'}, {u'\u00A3', u'\uFFE1'}, {u'\u00AC', u'\uFFE2'},
-        {u'\u2014', u'\u2015'},
-    };
-    QString result = text;
-    for (QChar &c : result) {
-        for (const auto &pair : pairs) {
-            if (c.unicode() == pair.jis) {
-                c = QChar(pair.windows);
-                break;
-            }
-        }
-    }
-    return result;
-}
+// QString's UTF-16, in the machine's byte order, as iconv names it. Unlike "UTF-16", these names
+// take no byte-order mark away.
+constexpr const char *Utf16Name = QSysInfo::ByteOrder == QSysInfo::LittleEndian ? "UTF-16LE" : "UTF-16BE";
+
+// Room a substitute may need in the output: "&#1114111;".
+constexpr size_t MaxSubstitute = 16;
 
 class Iconv
 {
@@ -57,58 +50,84 @@ public:
     Iconv(const Iconv &) = delete;
     Iconv &operator=(const Iconv &) = delete;
 
-    // Converts all of `input`; on a sequence the target cannot hold (or the source does
-    // not form), `onInvalid` appends the substitute and says how many input bytes to skip.
-    template<typename OnInvalid>
-    QByteArray convert(const QByteArray &input, OnInvalid onInvalid)
+    // Converts `size` bytes at `input`, handing the output to `write` whenever the buffer is full
+    // and at the end. At a sequence the target cannot hold (or the source does not form),
+    // `substitute(in, inLeft, out)` writes at most MaxSubstitute bytes to `out` and returns how
+    // many it wrote and how many input bytes it stands for.
+    template<typename Substitute>
+    void convert(const char *input, size_t size, Substitute substitute,
+                 const std::function<void(QByteArrayView)> &write)
     {
-        QByteArray output;
-        output.reserve(input.size() * 2 + 16);
-        char buffer[4096];
-        char *in = const_cast<char *>(input.constData());
-        size_t inLeft = static_cast<size_t>(input.size());
+        std::array<char, 64 * 1024> buffer;
+        char *in = const_cast<char *>(input);
+        size_t inLeft = size;
+        char *out = buffer.data();
+        size_t outLeft = buffer.size();
+        const auto flush = [&] {
+            if (out != buffer.data())
+                write(QByteArrayView(buffer.data(), out - buffer.data()));
+            out = buffer.data();
+            outLeft = buffer.size();
+        };
         while (inLeft > 0) {
-            char *out = buffer;
-            size_t outLeft = sizeof buffer;
-            const size_t r = iconv(FHandle, &in, &inLeft, &out, &outLeft);
-            output.append(buffer, out - buffer);
-            if (r != static_cast<size_t>(-1))
+            if (iconv(FHandle, &in, &inLeft, &out, &outLeft) != static_cast<size_t>(-1))
+                break;
+            if (errno == E2BIG) {
+                flush();
                 continue;
-            if (errno == E2BIG)
-                continue;
-            // EILSEQ or EINVAL (a sequence cut off at the end)
-            const size_t skip = std::min(inLeft, onInvalid(output, in, inLeft));
+            }
+            if (errno != EILSEQ && errno != EINVAL)   // EINVAL: a sequence cut off at the end
+                throw Exception(QStringLiteral("文字コードの変換に失敗しました。"));
+            if (outLeft < MaxSubstitute)
+                flush();
+            const auto [written, passed] = substitute(in, inLeft, out);
+            out += written;
+            outLeft -= written;
+            const size_t skip = std::min(inLeft, passed);
             in += skip;
             inLeft -= skip;
         }
-        char *out = buffer;
-        size_t outLeft = sizeof buffer;
-        iconv(FHandle, nullptr, nullptr, &out, &outLeft);
-        output.append(buffer, out - buffer);
-        return output;
+        if (outLeft < MaxSubstitute)
+            flush();
+        iconv(FHandle, nullptr, nullptr, &out, &outLeft);   // a closing shift sequence, if any
+        flush();
     }
 
 private:
     iconv_t FHandle;
 };
 
-size_t utf8SequenceLength(unsigned char lead)
+// For UTF-16 input: one character becomes one substitute. A lone surrogate is no character and
+// becomes "?" either way, as Qt's own encoders make it.
+std::pair<size_t, size_t> substituteUtf16(const char *in, size_t inLeft, char *out, CodePage::Unmappable unmappable)
 {
-    if (lead < 0x80)
-        return 1;
-    if ((lead & 0xE0) == 0xC0)
-        return 2;
-    if ((lead & 0xF0) == 0xE0)
-        return 3;
-    if ((lead & 0xF8) == 0xF0)
-        return 4;
-    return 1;
+    const auto *unit = reinterpret_cast<const char16_t *>(in);
+    char32_t code = unit[0];
+    size_t units = 1;
+    if (QChar::isHighSurrogate(code) && inLeft >= 4 && QChar::isLowSurrogate(unit[1])) {
+        code = QChar::surrogateToUcs4(unit[0], unit[1]);
+        units = 2;
+    }
+    if (unmappable == CodePage::Unmappable::CharacterReference && !QChar::isSurrogate(code)) {
+        const int written = std::snprintf(out, MaxSubstitute, "&#%u;", static_cast<unsigned>(code));
+        return {static_cast<size_t>(written), units * 2};
+    }
+    *out = '?';
+    return {1, units * 2};
 }
 
 void requireKnown(unsigned codePage)
 {
     if (codePage != CodePage::Utf8 && !iconvName(codePage))
         throw Exception(QStringLiteral("コードページ %1 には対応していません。").arg(codePage));
+}
+
+// Qt's plain UTF-8 decoding takes a leading U+FEFF for a byte-order mark and drops it.
+QString decodeUtf8(QByteArrayView bytes)
+{
+    QStringDecoder decoder(QStringDecoder::Utf8,
+                           QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    return decoder.decode(bytes);
 }
 
 } // namespace
@@ -120,29 +139,55 @@ unsigned SystemAnsi()
     return Utf8;
 }
 
-QByteArray FromUnicode(const QString &text, unsigned codePage)
+QByteArray FromUnicode(QStringView text, unsigned codePage, Unmappable unmappable)
 {
     requireKnown(codePage);
     if (codePage == Utf8)
         return text.toUtf8();
-    Iconv converter(iconvName(codePage), "UTF-8");
-    return converter.convert(preMapToWindowsForms(text).toUtf8(),
-                             [](QByteArray &out, const char *in, size_t) {
-                                 out.append('?');
-                                 return utf8SequenceLength(static_cast<unsigned char>(*in));
-                             });
+    QByteArray bytes;
+    FromUnicode(text, codePage, unmappable, [&bytes](QByteArrayView piece) { bytes.append(piece); });
+    return bytes;
 }
 
-QString ToUnicode(const QByteArray &bytes, unsigned codePage)
+void FromUnicode(QStringView text, unsigned codePage, Unmappable unmappable,
+                 const std::function<void(QByteArrayView)> &write)
+{
+    requireKnown(codePage);
+    if (codePage == Utf8) {
+        // In pieces that never part a surrogate pair, so that each piece reads as in the whole.
+        constexpr qsizetype Piece = 64 * 1024;
+        for (qsizetype at = 0; at < text.size();) {
+            qsizetype size = std::min(Piece, text.size() - at);
+            if (at + size < text.size() && text[at + size - 1].isHighSurrogate())
+                --size;
+            write(text.sliced(at, size).toUtf8());
+            at += size;
+        }
+        return;
+    }
+    // Straight from the text's own UTF-16: no copy of the text is made.
+    Iconv converter(iconvName(codePage), Utf16Name);
+    converter.convert(
+        reinterpret_cast<const char *>(text.utf16()), static_cast<size_t>(text.size()) * 2,
+        [unmappable](const char *in, size_t inLeft, char *out) { return substituteUtf16(in, inLeft, out, unmappable); },
+        write);
+}
+
+QString ToUnicode(QByteArrayView bytes, unsigned codePage)
 {
     requireKnown(codePage);
     if (codePage == Utf8)
-        return QString::fromUtf8(bytes);
+        return decodeUtf8(bytes);
     Iconv converter("UTF-8", iconvName(codePage));
-    return QString::fromUtf8(converter.convert(bytes, [](QByteArray &out, const char *, size_t) {
-        out.append("\xEF\xBF\xBD");
-        return size_t(1);
-    }));
+    QByteArray utf8;
+    converter.convert(
+        bytes.data(), static_cast<size_t>(bytes.size()),
+        [](const char *, size_t, char *out) {
+            std::copy_n("\xEF\xBF\xBD", 3, out);
+            return std::pair<size_t, size_t>(3, 1);
+        },
+        [&utf8](QByteArrayView piece) { utf8.append(piece); });
+    return decodeUtf8(utf8);
 }
 
 bool IsValidUtf8(const QByteArray &bytes)
@@ -161,17 +206,20 @@ QString DecodeTextFile(const QByteArray &bytes, TextFileEncoding *encoding)
         if (encoding)
             *encoding = e;
     };
-    if (bytes.startsWith("\xFF\xFE")) {
+    const QByteArrayView view(bytes);
+    // The decoders would take a U+FEFF right after the BOM for a second BOM.
+    constexpr auto keepFeff = QStringDecoder::Flag::ConvertInitialBom;
+    if (view.startsWith("\xFF\xFE")) {
         found(TextFileEncoding::Utf16Le);
-        return QStringDecoder(QStringDecoder::Utf16LE).decode(bytes.mid(2));
+        return QStringDecoder(QStringDecoder::Utf16LE, keepFeff).decode(view.sliced(2));
     }
-    if (bytes.startsWith("\xFE\xFF")) {
+    if (view.startsWith("\xFE\xFF")) {
         found(TextFileEncoding::Utf16Be);
-        return QStringDecoder(QStringDecoder::Utf16BE).decode(bytes.mid(2));
+        return QStringDecoder(QStringDecoder::Utf16BE, keepFeff).decode(view.sliced(2));
     }
-    if (bytes.startsWith("\xEF\xBB\xBF")) {
+    if (view.startsWith("\xEF\xBB\xBF")) {
         found(TextFileEncoding::Utf8Bom);
-        return QString::fromUtf8(bytes.mid(3));
+        return CodePage::ToUnicode(view.sliced(3), CodePage::Utf8);
     }
     found(TextFileEncoding::Ansi);
     if (CodePage::IsValidUtf8(bytes))

@@ -4,6 +4,8 @@
 #include "platform/Exception.h"
 
 #include <cstring>
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -11,7 +13,8 @@ namespace {
 // A line must fit the scanner's 4096-byte buffer together with its CR LF.
 constexpr qsizetype MaxLineBytes = 4093;
 
-bool isBlank(char c)
+template<typename Char>
+bool isBlank(Char c)
 {
     return c >= 1 && c <= 32;
 }
@@ -21,12 +24,14 @@ bool isSeparator(char c)
     return c == ' ' || c == '\r' || c == '\n';
 }
 
-bool isIdentifierStart(char c)
+template<typename Char>
+bool isIdentifierStart(Char c)
 {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
 }
 
-bool isIdentifierChar(char c)
+template<typename Char>
+bool isIdentifierChar(Char c)
 {
     return isIdentifierStart(c) || (c >= '0' && c <= '9');
 }
@@ -42,7 +47,10 @@ int hexValue(char c)
     return -1;
 }
 
-qsizetype tokenEnd(const char *d, qsizetype i, qsizetype n)
+// On the template's UTF-16 a token of one character that is not ASCII is one unit; the units
+// after it hold nothing the scan looks for, just as the other bytes of its UTF-8 form.
+template<typename Char>
+qsizetype tokenEnd(const Char *d, qsizetype i, qsizetype n)
 {
     if (i >= n)
         return n;
@@ -54,12 +62,114 @@ qsizetype tokenEnd(const char *d, qsizetype i, qsizetype n)
     return i;
 }
 
+// The first ">" from `from` on that lies outside double quotes and apostrophes; `n` when none.
+qsizetype tagEnd(const char16_t *d, qsizetype from, qsizetype n)
+{
+    char16_t quote = 0;
+    for (qsizetype j = from; j < n; ++j) {
+        const char16_t c = d[j];
+        if (quote) {
+            if (c == quote)
+                quote = 0;
+        } else if (c == u'"' || c == u'\'') {
+            quote = c;
+        } else if (c == u'>') {
+            return j;
+        }
+    }
+    return n;
+}
+
+// The lines of the template measured in UTF-8 bytes, only as far as the scan has come, for the
+// first line too long for the scanner's buffer.
+class LineMeter
+{
+public:
+    LineMeter(const char16_t *text, qsizetype size) : FText(text), FSize(size) {}
+
+    // Whether a line too long starts at or before `pos`.
+    bool TooLongBy(qsizetype pos)
+    {
+        while (FLongStart < 0 && FNext <= pos && FNext < FSize)
+            measureLine();
+        return FLongStart >= 0 && FLongStart <= pos;
+    }
+    // The number of the line too long, counted from 1.
+    int LongLine() const { return FLongLine; }
+
+private:
+    void measureLine()
+    {
+        const qsizetype start = FNext;
+        qsizetype bytes = 0;
+        qsizetype k = start;
+        for (; k < FSize && bytes <= MaxLineBytes; ++k) {
+            const char16_t c = FText[k];
+            if (c < 0x80) {
+                if (c == u'\r' || c == u'\n')
+                    break;
+                bytes += 1;
+            } else if (c < 0x800) {
+                bytes += 2;
+            } else if (!QChar::isSurrogate(c)) {
+                bytes += 3;
+            } else if (QChar::isHighSurrogate(c) && k + 1 < FSize && QChar::isLowSurrogate(FText[k + 1])) {
+                bytes += 4;
+                ++k;
+            } else {
+                bytes += 1;   // a lone surrogate is written as "?"
+            }
+        }
+        ++FLines;
+        if (bytes > MaxLineBytes) {
+            FLongStart = start;
+            FLongLine = FLines;
+            return;
+        }
+        if (k + 1 < FSize && FText[k] == u'\r' && FText[k + 1] == u'\n')
+            ++k;
+        FNext = k + 1;
+    }
+
+    const char16_t *FText;
+    qsizetype FSize;
+    qsizetype FNext = 0;   // where the next line to measure starts
+    int FLines = 0;
+    qsizetype FLongStart = -1;
+    int FLongLine = 0;
+};
+
+// The tag as the scanner reads it: its UTF-8 form with its line breaks made CR LF.
+void tagBytes(QStringView tag, std::string &bytes)
+{
+    bytes.clear();
+    const qsizetype n = tag.size();
+    for (qsizetype k = 0; k < n;) {
+        const char16_t c = tag[k].unicode();
+        if (c >= 0x80) {
+            qsizetype e = k + 1;
+            while (e < n && tag[e].unicode() >= 0x80)
+                ++e;
+            const QByteArray utf8 = tag.sliced(k, e - k).toUtf8();
+            bytes.append(utf8.constData(), size_t(utf8.size()));
+            k = e;
+        } else if (c == u'\r' || c == u'\n') {
+            bytes.append("\r\n");
+            k += c == u'\r' && k + 1 < n && tag[k + 1] == u'\n' ? 2 : 1;
+        } else {
+            bytes.push_back(char(c));
+            ++k;
+        }
+    }
+}
+
 // Fields of the trimmed parameter text. A double quote groups separators into a field; a field
 // that starts with it ends at the closing quote without the quotes, any other field ends with
 // the closing quote and the character after it is passed over.
-std::vector<QByteArray> splitFields(const char *p, qsizetype m)
+std::vector<std::string_view> splitFields(const char *p, qsizetype m)
 {
-    std::vector<QByteArray> fields;
+    std::vector<std::string_view> fields;
+    const auto field = [p](qsizetype from, qsizetype to) { return std::string_view(p + from, size_t(to - from)); };
     qsizetype k = 0;
     while (true) {
         while (k < m && isSeparator(p[k]))
@@ -71,11 +181,11 @@ std::vector<QByteArray> splitFields(const char *p, qsizetype m)
             const void *close = std::memchr(p + k + 1, '"', static_cast<size_t>(m - k - 1));
             if (!close) {
                 if (k + 1 < m)
-                    fields.emplace_back(p + k + 1, m - k - 1);
+                    fields.push_back(field(k + 1, m));
                 break;
             }
             const qsizetype c = static_cast<const char *>(close) - p;
-            fields.emplace_back(p + k + 1, c - k - 1);
+            fields.push_back(field(k + 1, c));
             k = c + 1;
             continue;
         }
@@ -85,15 +195,15 @@ std::vector<QByteArray> splitFields(const char *p, qsizetype m)
         if (t < m && p[t] == '"') {
             const void *close = std::memchr(p + t + 1, '"', static_cast<size_t>(m - t - 1));
             if (!close) {
-                fields.emplace_back(p + head, m - head);
+                fields.push_back(field(head, m));
                 break;
             }
             const qsizetype c = static_cast<const char *>(close) - p;
-            fields.emplace_back(p + head, c + 1 - head);
+            fields.push_back(field(head, c + 1));
             k = c + 2;
             continue;
         }
-        fields.emplace_back(p + head, t - head);
+        fields.push_back(field(head, t));
         k = t;
     }
     return fields;
@@ -101,12 +211,12 @@ std::vector<QByteArray> splitFields(const char *p, qsizetype m)
 
 // From the end towards the start: a quote opens a pair that the next quote of the same kind
 // closes; both are removed, a quote of the other kind inside the pair stays.
-QByteArray removeQuotes(const QByteArray &field)
+std::string removeQuotes(std::string_view field)
 {
-    QByteArray kept(field.size(), Qt::Uninitialized);
-    qsizetype w = kept.size();
+    std::string kept(field.size(), '\0');
+    size_t w = kept.size();
     char open = 0;
-    for (qsizetype i = field.size() - 1; i >= 0; --i) {
+    for (size_t i = field.size(); i-- > 0;) {
         const char c = field[i];
         if (c == '"' || c == '\'') {
             if (open == 0) {
@@ -120,13 +230,21 @@ QByteArray removeQuotes(const QByteArray &field)
         }
         kept[--w] = c;
     }
-    return kept.mid(w);
+    return kept.substr(w);
 }
 
-QString decodeField(const QByteArray &utf8Field)
+QString decodeField(std::string_view utf8Field)
 {
+    // Plain ASCII reads the same in the ANSI code page and has nothing to decode.
+    bool plain = true;
+    for (const char c : utf8Field)
+        plain = plain && static_cast<unsigned char>(c) < 0x80 && c != '+' && c != '%';
+    if (plain)
+        return QString::fromLatin1(utf8Field.data(), qsizetype(utf8Field.size()));
+
     const unsigned ansi = CodePage::SystemAnsi();
-    const QByteArray a = CodePage::FromUnicode(QString::fromUtf8(utf8Field), ansi);
+    const QByteArray a = CodePage::FromUnicode(
+        CodePage::ToUnicode(QByteArrayView(utf8Field.data(), qsizetype(utf8Field.size())), CodePage::Utf8), ansi);
     const qsizetype m = a.size();
     QByteArray decoded;
     decoded.reserve(m);
@@ -156,114 +274,101 @@ QString decodeField(const QByteArray &utf8Field)
 
 } // namespace
 
-void TPageProducer::SetHtmlDoc(const QString &text)
-{
-    QByteArray source = text.toUtf8();
-    const qsizetype nul = source.indexOf('\0');
-    if (nul >= 0)
-        source.truncate(nul);
-    FDoc.clear();
-    if (source.isEmpty())
-        return;
-    FDoc.reserve(source.size() + source.size() / 16 + 2);
-    const char *s = source.constData();
-    const qsizetype n = source.size();
-    qsizetype start = 0;
-    for (qsizetype i = 0; i < n; ++i) {
-        if (s[i] != '\r' && s[i] != '\n')
-            continue;
-        FDoc.append(s + start, i - start);
-        FDoc.append("\r\n", 2);
-        if (s[i] == '\r' && i + 1 < n && s[i + 1] == '\n')
-            ++i;
-        start = i + 1;
-    }
-    if (start < n) {
-        FDoc.append(s + start, n - start);
-        FDoc.append("\r\n", 2);
-    }
-}
-
 QString TPageProducer::Content() const
 {
-    const char *d = FDoc.constData();
-    const qsizetype n = FDoc.size();
+    const auto *d = reinterpret_cast<const char16_t *>(FDoc.utf16());
+    const qsizetype nul = FDoc.indexOf(QChar(u'\0'));
+    const qsizetype n = nul < 0 ? FDoc.size() : nul;
 
-    // The first line too long for the scanner's buffer: the scan fails when it reaches it.
-    qsizetype limitPos = n;
-    int limitLine = 0;
-    for (qsizetype start = 0, line = 1; start < n; ++line) {
-        const auto *cr = static_cast<const char *>(std::memchr(d + start, '\r', static_cast<size_t>(n - start)));
-        const qsizetype end = cr ? cr - d : n;   // every line ends with CR LF
-        if (end - start > MaxLineBytes) {
-            limitPos = start;
-            limitLine = static_cast<int>(line);
-            break;
-        }
-        start = end + 2;
-    }
-    const auto lineTooLong = [limitLine] {
-        return Exception(QStringLiteral("%1 行で %2").arg(QString::number(limitLine), QStringLiteral("行が長すぎます")));
+    LineMeter lines(d, n);
+    const auto lineTooLong = [&lines] {
+        return Exception(QStringLiteral("%1 行で %2").arg(QString::number(lines.LongLine()), QStringLiteral("行が長すぎます")));
     };
 
-    QByteArray page;
-    page.reserve(n + n / 8);
+    QString page;
+    page.reserve(n + n / 8 + 2);
+    std::string tag;
+    QStringList params;
     qsizetype pos = 0;
+    qsizetype run = 0;   // the start of the plain text not yet copied
+    const auto copyRun = [&](qsizetype end) { page.append(QStringView(d + run, end - run)); };
+    bool lastLineBreak = true;   // whether the last line's CR LF is still to be written
     while (pos < n) {
-        const auto *lt = static_cast<const char *>(std::memchr(d + pos, '<', static_cast<size_t>(n - pos)));
-        const qsizetype q = lt ? lt - d : n;
-        page.append(d + pos, q - pos);
-        if (q >= n)
-            break;
-        qsizetype r = q + 1;
+        const char16_t c = d[pos];
+        if (c > u'<' || (c != u'<' && c != u'\r' && c != u'\n')) {
+            ++pos;
+            continue;
+        }
+        if (c != u'<') {
+            if (c == u'\r' && pos + 1 < n && d[pos + 1] == u'\n') {
+                pos += 2;
+                continue;
+            }
+            copyRun(pos);
+            page.append(QLatin1String("\r\n"));
+            run = ++pos;
+            continue;
+        }
+
+        copyRun(pos);
+        qsizetype r = pos + 1;
         while (r < n && isBlank(d[r]))
             ++r;
-        if (r >= n || d[r] != '#') {
+        if (r >= n) {
+            // A "<" at the end: copied, and the last line break goes with the blanks after it.
+            page.append(u'<');
+            run = pos = n;
+            lastLineBreak = false;
+            break;
+        }
+        if (d[r] != u'#') {
             // Not a tag: the "<" stays, the blanks after it go, the next token is plain text.
-            page.append('<');
+            page.append(u'<');
             const qsizetype e = tokenEnd(d, r, n);
-            page.append(d + r, e - r);
-            pos = e;
+            page.append(QStringView(d + r, e - r));
+            run = pos = e;
             continue;
         }
 
         qsizetype i = r + 1;
         while (i < n && isBlank(d[i]))
             ++i;
-        const qsizetype nameEnd = tokenEnd(d, i, n);
-        char quote = 0;
-        qsizetype j = nameEnd;
-        for (; j < n; ++j) {
-            const char c = d[j];
-            if (quote) {
-                if (c == quote)
-                    quote = 0;
-            } else if (c == '"' || c == '\'') {
-                quote = c;
-            } else if (c == '>') {
-                break;
-            }
-        }
-        if (j >= limitPos && limitLine > 0)
+        const qsizetype j = tagEnd(d, tokenEnd(d, i, n), n);
+        if (lines.TooLongBy(j))
             throw lineTooLong();
 
+        tagBytes(QStringView(d + i, j - i), tag);
+        const char *t = tag.data();
+        const qsizetype m = qsizetype(tag.size());
+        const qsizetype nameEnd = tokenEnd(t, 0, m);
         qsizetype paramStart = nameEnd;
-        qsizetype paramEnd = j;
-        while (paramStart < paramEnd && static_cast<unsigned char>(d[paramStart]) <= 32)
+        qsizetype paramEnd = m;
+        while (paramStart < paramEnd && static_cast<unsigned char>(t[paramStart]) <= 32)
             ++paramStart;
-        while (paramEnd > paramStart && static_cast<unsigned char>(d[paramEnd - 1]) <= 32)
+        while (paramEnd > paramStart && static_cast<unsigned char>(t[paramEnd - 1]) <= 32)
             --paramEnd;
-        QStringList params;
-        for (const QByteArray &field : splitFields(d + paramStart, paramEnd - paramStart))
+        params.clear();
+        for (const std::string_view field : splitFields(t + paramStart, paramEnd - paramStart))
             params.append(decodeField(removeQuotes(field)));
 
         QString replaceText;
         if (FOnHTMLTag)
-            FOnHTMLTag(QString::fromUtf8(d + i, nameEnd - i), params, replaceText);
-        page.append(replaceText.toUtf8());
-        pos = j < n ? j + 1 : n;
+            FOnHTMLTag(QString::fromUtf8(t, nameEnd), params, replaceText);
+        page.append(replaceText);
+        if (j >= n) {
+            // The tag ran to the end and took the last line break with it.
+            run = pos = n;
+            lastLineBreak = false;
+            break;
+        }
+        run = pos = j + 1;
     }
-    if (limitLine > 0)
+    if (lastLineBreak) {
+        copyRun(n);
+        if (n > 0 && d[n - 1] != u'\r' && d[n - 1] != u'\n')
+            page.append(QLatin1String("\r\n"));
+    }
+    if (lines.TooLongBy(n))
         throw lineTooLong();
-    return QString::fromUtf8(page);
+    return page;
 }

@@ -164,14 +164,14 @@ void TFormHtmlPreview::ActionHtmlSaveToFileExecute()
     if (!path)
         return;
     const TCursorHourGlass busy;
-    TFileUtility::SaveStringToFile(*path, FHtml, FCodePage);
+    TFileUtility::SaveStringToFile(*path, FHtml, FCodePage, CodePage::Unmappable::CharacterReference);
 }
 
 void TFormHtmlPreview::ActionHtmlUploadFtpExecute()
 {
     // The temporary name is what the server gets when the user enters no name of their own.
     const TTempFile page;
-    TFileUtility::SaveStringToFile(page.GetFileName(), FHtml, FCodePage);
+    TFileUtility::SaveStringToFile(page.GetFileName(), FHtml, FCodePage, CodePage::Unmappable::CharacterReference);
     const auto dialog = std::make_unique<TFormFtpDir>(this);
     dialog->SetFtpConfig(FFtpConfig);
     dialog->AddUploadFile(FFtpConfig->DirHtml, page.GetFileName(), QString());

@@ -35,9 +35,11 @@ public:
     void SetFtpConfig(TFtpConfig *config);
 
     // Asks for a path and writes the page there in the code page, without a BOM, line breaks as
-    // they are. Cancel writes nothing; a failed write throws and leaves an existing file whole.
+    // they are; a character the code page cannot hold is written as a numeric character reference
+    // ("&#9749;"), so the published page shows what the preview shows. Cancel writes nothing; a
+    // failed write throws and leaves an existing file whole.
     void ActionHtmlSaveToFileExecute();
-    // Writes the page to a temporary file and uploads it to the page folder; the FTP dialog
+    // Writes the page to a temporary file as the save does and uploads it to the page folder; the FTP dialog
     // asks for the remote name. The temporary file is gone afterwards.
     void ActionHtmlUploadFtpExecute();
     // Opens the selected row's picture in a picture window that this window keeps until it is

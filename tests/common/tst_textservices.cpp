@@ -123,6 +123,9 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::newRow("multi-line japanese") << "一行目\r\n  二行目\r\n\r\n<p>三行目</p>";
         QTest::newRow("outside the bmp") << "😀 and 𠮷";
+        // U+FEFF is text here, also where a byte-order mark would stand.
+        QTest::newRow("leading U+FEFF") << u"\uFEFFabc"_qs;
+        QTest::newRow("U+FEFF twice, nothing else") << u"\uFEFF\uFEFF"_qs;
         QTest::newRow("empty") << "";
     }
 

@@ -33,10 +33,78 @@ private slots:
         QFETCH(QByteArray, cp932);
         QFETCH(QByteArray, eucjp);
 
-        QCOMPARE(CodePage::FromUnicode(jisForm, CodePage::ShiftJis), cp932);
-        QCOMPARE(CodePage::FromUnicode(windowsForm, CodePage::ShiftJis), cp932);
-        QCOMPARE(CodePage::FromUnicode(jisForm, CodePage::EucJp), eucjp);
-        QCOMPARE(CodePage::FromUnicode(windowsForm, CodePage::EucJp), eucjp);
+        // Pages write what the code page holds as ever: only other characters become references.
+        for (const auto unmappable : {CodePage::Unmappable::QuestionMark, CodePage::Unmappable::CharacterReference}) {
+            QCOMPARE(CodePage::FromUnicode(jisForm, CodePage::ShiftJis, unmappable), cp932);
+            QCOMPARE(CodePage::FromUnicode(windowsForm, CodePage::ShiftJis, unmappable), cp932);
+            QCOMPARE(CodePage::FromUnicode(jisForm, CodePage::EucJp, unmappable), eucjp);
+            QCOMPARE(CodePage::FromUnicode(windowsForm, CodePage::EucJp, unmappable), eucjp);
+        }
+    }
+
+    // In a page a character the code page cannot hold becomes a numeric character reference
+    // with its code point, so the browser shows what the preview showed.
+    void characterReferences_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<uint>("codePage");
+        QTest::addColumn<QByteArray>("bytes");
+
+        QTest::newRow("932 coffee") << u"お茶☕"_qs << 932u << QByteArray("\x82\xA8\x92\x83&#9749;");
+        QTest::newRow("20932 coffee") << u"お茶☕"_qs << 20932u << QByteArray("\xA4\xAA\xC3\xE3&#9749;");
+        QTest::newRow("932 emoji is one reference") << u"a😀b"_qs << 932u << QByteArray("a&#128512;b");
+        QTest::newRow("20932 emoji is one reference") << u"a😀b"_qs << 20932u << QByteArray("a&#128512;b");
+        QTest::newRow("932 outside JIS") << u"한é①"_qs << 932u << QByteArray("&#54620;&#233;\x87\x40");
+        // JIS X 0212, which EUC-JP holds and Shift_JIS does not.
+        QTest::newRow("20932 outside JIS") << u"한é①"_qs << 20932u << QByteArray("&#54620;\x8F\xAB\xB1\xAD\xA1");
+        QTest::newRow("932 U+FEFF") << u"a\uFEFF"_qs << 932u << QByteArray("a&#65279;");
+        QTest::newRow("20932 question mark and lone surrogate")
+            << u"?"_qs + QChar(0xD83D) + u"x"_qs << 20932u << QByteArray("??x");
+        QTest::newRow("utf-8 unchanged") << u"☕😀"_qs << 65001u << QByteArray("\xE2\x98\x95\xF0\x9F\x98\x80");
+    }
+
+    void characterReferences()
+    {
+        QFETCH(QString, text);
+        QFETCH(uint, codePage);
+        QFETCH(QByteArray, bytes);
+        QCOMPARE(CodePage::FromUnicode(text, codePage, CodePage::Unmappable::CharacterReference), bytes);
+    }
+
+    // Long texts are converted piece by piece; no character may suffer where one piece ends.
+    void longTexts_data()
+    {
+        QTest::addColumn<int>("prefix");   // that many "x" before the tail
+        QTest::addColumn<QString>("tail");
+        QTest::addColumn<uint>("codePage");
+        QTest::addColumn<QByteArray>("tailBytes");
+
+        for (int prefix : {65533, 65535, 65536}) {
+            QTest::addRow("utf-8 pair at %d", prefix) << prefix << u"😀あ"_qs << 65001u << QByteArray("\xF0\x9F\x98\x80\xE3\x81\x82");
+            QTest::addRow("932 references at %d", prefix) << prefix << u"☕😀"_qs << 932u << QByteArray("&#9749;&#128512;");
+            QTest::addRow("932 two bytes at %d", prefix) << prefix << u"あい"_qs << 932u << QByteArray("\x82\xA0\x82\xA2");
+            QTest::addRow("20932 three bytes at %d", prefix) << prefix << u"éé"_qs << 20932u << QByteArray("\x8F\xAB\xB1\x8F\xAB\xB1");
+        }
+    }
+
+    void longTexts()
+    {
+        QFETCH(int, prefix);
+        QFETCH(QString, tail);
+        QFETCH(uint, codePage);
+        QFETCH(QByteArray, tailBytes);
+        const QString text = QString(prefix, u'x') + tail + tail;
+        const QByteArray bytes = QByteArray(prefix, 'x') + tailBytes + tailBytes;
+        QCOMPARE(CodePage::FromUnicode(text, codePage, CodePage::Unmappable::CharacterReference), bytes);
+
+        QByteArray written;
+        int pieces = 0;
+        CodePage::FromUnicode(text, codePage, CodePage::Unmappable::CharacterReference, [&](QByteArrayView piece) {
+            written.append(piece);
+            ++pieces;
+        });
+        QCOMPARE(written, bytes);
+        QVERIFY(pieces > 1);
     }
 
     void conversion_data()
@@ -55,6 +123,7 @@ private slots:
         QTest::newRow("20932 unmappable") << u"a한b😀c"_qs << 20932u << QByteArray("a?b?c");
         QTest::newRow("932 NEC special") << u"①"_qs << 932u << QByteArray("\x87\x40");
         QTest::newRow("20932 NEC special") << u"①"_qs << 20932u << QByteArray("\xAD\xA1");
+        QTest::newRow("utf-8 leading U+FEFF is text") << u"\uFEFFa"_qs << 65001u << QByteArray("\xEF\xBB\xBF" "a");
         QTest::newRow("empty") << QString() << 932u << QByteArray();
     }
 
@@ -100,6 +169,13 @@ private slots:
         QTest::newRow("utf-8 without bom") << text.toUtf8() << text << int(TextFileEncoding::Ansi);
         QTest::newRow("cp932 without bom") << CodePage::FromUnicode(text, 932) << text << int(TextFileEncoding::Ansi);
         QTest::newRow("empty") << QByteArray() << QString() << int(TextFileEncoding::Ansi);
+        // Only the file's own BOM is a mark; a U+FEFF after it is text.
+        QTest::newRow("utf-8 bom, then U+FEFF") << QByteArray("\xEF\xBB\xBF\xEF\xBB\xBF" "a") << u"\uFEFFa"_qs
+                                                << int(TextFileEncoding::Utf8Bom);
+        QTest::newRow("utf-16 le bom, then U+FEFF") << QByteArray("\xFF\xFE\xFF\xFE" "a\0", 6) << u"\uFEFFa"_qs
+                                                    << int(TextFileEncoding::Utf16Le);
+        QTest::newRow("utf-16 be bom, then U+FEFF") << QByteArray("\xFE\xFF\xFE\xFF\0a", 6) << u"\uFEFFa"_qs
+                                                    << int(TextFileEncoding::Utf16Be);
     }
 
     void textFiles()

@@ -190,12 +190,14 @@ private slots:
 
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("project.QB"));
-        const QString text = u"[FTP]\r\nHost=例え.jp\r\n\r\n"_qs;
+        // A U+FEFF in a value is text, in every encoding.
+        const QString text = u"[FTP]\r\nHost=例え.jp\r\nNote=\uFEFF印\uFEFF\r\n\r\n"_qs;
         writeAll(path, EncodeTextFile(text, TextFileEncoding(encoding)));
         QVERIFY(readAll(path).startsWith(bom));
 
         TMemIniFile ini(path);
         QCOMPARE(ini.ReadString(QStringLiteral("FTP"), QStringLiteral("Host"), QString()), u"例え.jp"_qs);
+        QCOMPARE(ini.ReadString(QStringLiteral("FTP"), QStringLiteral("Note"), QString()), u"\uFEFF印\uFEFF"_qs);
         ini.WriteString(QStringLiteral("FTP"), QStringLiteral("User"), QStringLiteral("ユーザー"));
         ini.UpdateFile();
         const QString after = text.chopped(2) + u"User=ユーザー\r\n\r\n"_qs;

@@ -23,9 +23,10 @@ namespace {
 using Kind = TScriptedUiService::Kind;
 
 // Characters whose bytes differ between the three code pages: kana, a kanji whose Shift_JIS
-// form ends in the byte of "\", and both wave dashes, which Windows and Linux input methods
-// give differently and which must both reach the code page's one wave dash.
-const QString Page = QStringLiteral("<p>あ表～〜</p>\r\n<br>\nend");
+// form ends in the byte of "\", both wave dashes, which Windows and Linux input methods give
+// differently and which must both reach the code page's one wave dash, and a cup of coffee and
+// an emoji, which neither Japanese code page holds.
+const QString Page = QStringLiteral("<p>あ表～〜☕😀</p>\r\n<br>\nend");
 
 QByteArray readFile(const QString &path)
 {
@@ -101,7 +102,7 @@ private slots:
     {
         TFormHtmlPreview window(nullptr);
         window.SetHtml(Page, 65001);
-        QCOMPARE(window.RichEditHtml->Text(), QStringLiteral("<p>あ表～〜</p>\r\n<br>\r\nend"));
+        QCOMPARE(window.RichEditHtml->Text(), QStringLiteral("<p>あ表～〜☕😀</p>\r\n<br>\r\nend"));
         window.PageControlMain->setCurrentWidget(window.TabSheet1);
         QVERIFY(!window.WebBrowser1);
     }
@@ -124,9 +125,12 @@ private slots:
         QTest::addColumn<int>("codePage");
         QTest::addColumn<QByteArray>("expected");
         const QByteArray tail("</p>\r\n<br>\nend");
-        QTest::newRow("UTF-8 without BOM") << 65001 << QByteArray("<p>\xE3\x81\x82\xE8\xA1\xA8\xEF\xBD\x9E\xE3\x80\x9C") + tail;
-        QTest::newRow("Shift_JIS") << 932 << QByteArray("<p>\x82\xA0\x95\x5C\x81\x60\x81\x60") + tail;
-        QTest::newRow("EUC-JP") << 20932 << QByteArray("<p>\xA4\xA2\xC9\xBD\xA1\xC1\xA1\xC1") + tail;
+        QTest::newRow("UTF-8 without BOM")
+            << 65001 << QByteArray("<p>\xE3\x81\x82\xE8\xA1\xA8\xEF\xBD\x9E\xE3\x80\x9C\xE2\x98\x95\xF0\x9F\x98\x80") + tail;
+        // What the code page cannot hold is written as character references, so the published
+        // page shows what the preview showed.
+        QTest::newRow("Shift_JIS") << 932 << QByteArray("<p>\x82\xA0\x95\x5C\x81\x60\x81\x60&#9749;&#128512;") + tail;
+        QTest::newRow("EUC-JP") << 20932 << QByteArray("<p>\xA4\xA2\xC9\xBD\xA1\xC1\xA1\xC1&#9749;&#128512;") + tail;
     }
 
     // Saving twice to one path replaces the first file whole, also a longer one.
@@ -350,7 +354,7 @@ private slots:
         QVERIFY(record->folderButtonsHidden);
         QVERIFY2(record->log.contains(QStringLiteral("index.htmlをアップロードしました。")), qPrintable(record->log));
         QCOMPARE(readFile(server.Root() + QStringLiteral("/html/index.html")),
-                 QByteArray("<p>\x82\xA0\x95\x5C\x81\x60\x81\x60</p>\r\n<br>\nend"));
+                 QByteArray("<p>\x82\xA0\x95\x5C\x81\x60\x81\x60&#9749;&#128512;</p>\r\n<br>\nend"));
         QCOMPARE(ui.Calls().size(), size_t(1));
         QCOMPARE(ui.Calls()[0].kind, Kind::Input);
         QCOMPARE(ui.Calls()[0].caption, QStringLiteral("ファイル名"));

@@ -1,8 +1,11 @@
+#include "common/Tfileutility.h"
 #include "items/TInputDataMap.h"
 #include "platform/Exception.h"
 #include "project/THtmlFileMaker.h"
 
 #include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -28,10 +31,21 @@ const TOutputDataMap &outputs()
         add(m, QString::fromUtf8("日本"), "JP");
         add(m, "tag", "<#p name=x>");
         add(m, "lines", "one\ntwo");
+        add(m, u"\uFEFFx"_qs, "FEFF X");
+        add(m, "feff", u"\uFEFFv"_qs);
         return result;
     }();
     return *map;
 }
+
+const QString FixtureTemplate = u"<p class=\"t\"><#p name=title></p>\r"
+                                u"<#P NAME=\"body text\">\n"
+                                u"a < b, <<#p name=title> ～〜‖∥−－¢￠£￡¬￢—―\r\n"
+                                u"<# p id=1 name=%E2%98%95 class='x y'><#comment a=\"1 > 0\">☕😀한é①\n"_qs;
+const QString FixturePage = u"<p class=\"t\">お茶☕の時間 &amp; more</p>\r\n"
+                            u"😀line1\nline2 〜\r\n"
+                            u"a <b, <<#p name=title> ～〜‖∥−－¢￠£￡¬￢—―\r\n"
+                            u"熱い￠☕😀한é①\r\n"_qs;
 
 const QString DecodeLength = QStringLiteral("URL 表記用エンコード（%XX）文字列のエラー：位置 - %1");
 const QString DecodeChar = QStringLiteral("URL 表記エンコードでは許されない文字 (%1)：位置 - %2");
@@ -110,6 +124,12 @@ private slots:
         // Replacements
         QTest::newRow("a tag in a replacement stays") << "<#p name=tag>" << "<#p name=x>\r\n";
         QTest::newRow("line breaks in a replacement stay") << "<#p name=lines>" << "one\ntwo\r\n";
+
+        // U+FEFF is a character wherever it stands
+        QTest::newRow("U+FEFF starting the template") << u"\uFEFFa<#p name=x>"_qs << u"\uFEFFaX\r\n"_qs;
+        QTest::newRow("U+FEFF starting a replacement") << "<#p name=feff>" << u"\uFEFFv\r\n"_qs;
+        QTest::newRow("U+FEFF starting a field belongs to its name") << u"[<#p \uFEFFname=x>]"_qs << "[]\r\n";
+        QTest::newRow("U+FEFF in percent bytes") << "<#p name=%EF%BB%BFx>" << "FEFF X\r\n";
     }
 
     void page()
@@ -136,6 +156,7 @@ private slots:
         QTest::newRow("not hexadecimal") << "<#p name=%G1>" << DecodeChar.arg("%G1", "6");
         QTest::newRow("position within its own field") << "<#p id=1 name=ab%zz>" << DecodeChar.arg("%zz", "8");
         QTest::newRow("also in other tags") << "<#q a=%>" << DecodeLength.arg(3);
+        QTest::newRow("U+FEFF counts its three bytes") << u"<#p \uFEFF%4>"_qs << DecodeLength.arg(4);
         QTest::newRow("line of 4094 bytes") << QString(4094, 'a') << LineTooLong.arg(1);
         QTest::newRow("UTF-8 bytes count") << QString(1365, QChar(0x3042)) << LineTooLong.arg(1);
         QTest::newRow("third line") << "a\nb\n" + QString(5000, 'c') + "\nd" << LineTooLong.arg(3);
@@ -177,6 +198,49 @@ private slots:
             QFAIL("no exception");
         } catch (const Exception &e) {
             QCOMPARE(e.Message(), LineTooLong.arg(1));
+        }
+    }
+
+    // A template with tags, every kind of line break, the characters Linux and Windows write
+    // differently and characters the code pages cannot hold. The page and its saved bytes are
+    // those the page maker and the save gave when they made the page in UTF-8 and converted it
+    // whole; only a character a code page cannot hold is now a reference instead of "?". Taken
+    // many times over, the page crosses the conversion's buffers at many places.
+    void savedPageAsBefore_data()
+    {
+        QTest::addColumn<uint>("codePage");
+        QTest::addColumn<QByteArray>("bytes");
+
+        QTest::newRow("UTF-8") << 65001u << FixturePage.toUtf8();
+        QTest::newRow("Shift_JIS") << 932u << QByteArray::fromHex(
+            "3c7020636c6173733d2274223e82a892832623393734393b82cc8e9e8ad42026616d703b206d6f72653c2f703e0d0a"
+            "26233132383531323b6c696e65310a6c696e65322081600d0a61203c622c203c3c2370206e616d653d7469746c653e20"
+            "8160816081618161817c817c819181918192819281ca81ca815c815c0d0a944d82a281912623393734393b26233132"
+            "383531323b262335343632303b26233233333b87400d0a");
+        QTest::newRow("EUC-JP") << 20932u << QByteArray::fromHex(
+            "3c7020636c6173733d2274223ea4aac3e32623393734393ba4cebbfeb4d62026616d703b206d6f72653c2f703e0d0a"
+            "26233132383531323b6c696e65310a6c696e653220a1c10d0a61203c622c203c3c2370206e616d653d7469746c653e20"
+            "a1c1a1c1a1c2a1c2a1dda1dda1f1a1f1a1f2a1f2a2cca2cca1bda1bd0d0ac7aea4a4a1f12623393734393b262331323835"
+            "31323b262335343632303b8fabb1ada10d0a");
+    }
+
+    void savedPageAsBefore()
+    {
+        QFETCH(uint, codePage);
+        QFETCH(QByteArray, bytes);
+        TOutputDataMap map;
+        add(map, "title", u"お茶☕の時間 &amp; more"_qs);
+        add(map, "body text", u"😀line1\nline2 〜"_qs);
+        add(map, u"☕"_qs, u"熱い￠"_qs);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("page.html");
+        for (const int times : {1, 4000}) {
+            const QString page = THtmlFileMaker::MakeHtml(map, FixtureTemplate.repeated(times));
+            QCOMPARE(page, FixturePage.repeated(times));
+            TFileUtility::SaveStringToFile(path, page, codePage, CodePage::Unmappable::CharacterReference);
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            QCOMPARE(file.readAll(), bytes.repeated(times));
         }
     }
 

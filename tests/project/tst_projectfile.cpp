@@ -78,7 +78,8 @@ void fillEveryKind(TProject &project)
     auto &price = append<TInputEdit>(project, QStringLiteral("price"), QStringLiteral("価格"));
     price.FNumbersOnly = true;
     auto &body = append<TInputMemo>(project, QStringLiteral("body"), QStringLiteral("本文"));
-    body.SetBlankValue(u"  一行目\r\n二行目 = [x] ; \r\n"_qs);
+    // A U+FEFF at the start of a text is text, not a byte-order mark.
+    body.SetBlankValue(u"\uFEFF  一行目\r\n二行目 = [x] ; \r\n"_qs);
     body.SetConvertBr(true);
     body.SetAllowHtmlTag(true);
     auto &date = append<TInputDateTime>(project, QStringLiteral("date"), QStringLiteral("掲載日"));
@@ -93,7 +94,7 @@ void fillEveryKind(TProject &project)
     photo.SetZoomOutImage(true);
 
     appendTemplate(project, QStringLiteral("UTF-8版"), 0,
-                   u"<html>\r\n<h1><#p name=title></h1>\n<p>価格 <#p name=price> 円 〜 ①</p>\r\n</html>\r\n"_qs);
+                   u"\uFEFF<html>\r\n<h1><#p name=title></h1>\n<p>価格 <#p name=price> 円 〜 ①</p>\r\n</html>\r\n"_qs);
     appendTemplate(project, QStringLiteral("Shift_JIS版"), 1, u"<p>＼表示 ～ <#p name=\"body\"></p>"_qs);
     appendTemplate(project, QStringLiteral("EUC-JP版"), 2, u"<img src=\"<#p name=photo>\">"_qs);
 
