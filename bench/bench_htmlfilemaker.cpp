@@ -1,106 +1,152 @@
-// The page maker on a 5 MB template with 20,000 tags: prints its throughput, then the time of
-// the same template taken twice. Twice the template should cost about twice the time; a ratio
-// far above 2 would show work that grows faster than the template.
-#include "items/TInputDataMap.h"
+// The page maker and the page's save as the programs run them (THtmlFileMaker::MakeHtml, then
+// TFileUtility::SaveStringToFile in the template's code page, nothing set that the programs do
+// not set) on 5 MB and 50 MB templates, beside `perl -p` doing the same substitution on the same
+// template file in the same run, alternating; both pages are checked to be the same bytes.
+// Targets: 50 MB costs at most 12 times 5 MB; at most 1.5 times perl at each size; the peak
+// memory of making and saving a 50 MB page, beyond the template the program already holds, at
+// most twice the page's bytes.
+//
+//   bench_htmlfilemaker [--perl PATH]
+#include "BenchPages.h"
+#include "BenchSupport.h"
+#include "ProcessMemory.h"
+
+#include "common/Tfileutility.h"
+#include "platform/CodePage.h"
+#include "platform/Exception.h"
 #include "project/THtmlFileMaker.h"
 
-#include <QElapsedTimer>
-#include <QString>
+#include <QFileInfo>
+#include <QTemporaryDir>
 
-#include <algorithm>
 #include <cstdio>
-#include <cstdlib>
-#include <malloc.h>
-#include <vector>
+#include <cstring>
+#include <string>
 
 namespace {
 
-constexpr int Tags = 20000;
-constexpr int Items = 200;
-constexpr int Runs = 21;
+constexpr int Runs = 7;
 
-void fillOutputs(TOutputDataMap &map)
+void makeAndSave(const TOutputDataMap &map, const QString &html, const QString &path)
 {
-    for (int i = 0; i < Items; ++i) {
-        const QString text = QStringLiteral("項目 %1 の値 &amp; 説明<br />second line").arg(i);
-        InsertOutputData(map, QStringLiteral("item%1").arg(i), std::make_unique<TOutputData>(text, QString(), QString()));
-    }
-}
-
-// Lines of ordinary HTML with one tag in each block of about 262 bytes, in the forms
-// that templates use: plain, upper case, quoted, encoded, and tags that vanish.
-QString makeTemplate()
-{
-    QString html;
-    html.reserve(Tags * 270);
-    for (int t = 0; t < Tags; ++t) {
-        const int item = t % Items;
-        QString tag;
-        switch (t % 5) {
-        case 0: tag = QStringLiteral("<#p name=item%1>").arg(item); break;
-        case 1: tag = QStringLiteral("<#P NAME=\"item%1\">").arg(item); break;
-        case 2: tag = QStringLiteral("<# p id=x name=item%1 class='a b'>").arg(item); break;
-        case 3: tag = QStringLiteral("<#p name=%69tem%1>").arg(item); break;
-        default: tag = QStringLiteral("<#comment text=\"a > b\">"); break;
-        }
-        QString block = QStringLiteral("<div class=\"entry\"><span>お知らせ</span> Lorem ipsum dolor sit amet, ")
-                        + tag + QStringLiteral(" consectetur adipiscing elit, a < b, sed do eiusmod</div>\n");
-        while (block.toUtf8().size() < 262)
-            block.insert(block.size() - 7, u'.');
-        html += block;
-    }
-    return html;
-}
-
-double seconds(const TOutputDataMap &map, const QString &html)
-{
-    QElapsedTimer timer;
-    timer.start();
     const QString page = THtmlFileMaker::MakeHtml(map, html);
-    const double elapsed = double(timer.nsecsElapsed()) / 1e9;
-    if (page.isEmpty())
-        std::abort();
-    return elapsed;
+    TFileUtility::SaveStringToFile(path, page, CodePage::Utf8, CodePage::Unmappable::CharacterReference);
 }
 
-double median(std::vector<double> times)
+// Child: holds the template as the program does once a project is open, then makes and saves
+// the page; prints what it held before and its peak while making and saving, in KiB.
+int makeOnce(const char *templatePath, const char *pagePath)
 {
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
+    TOutputDataMap map;
+    bench::fillOutputs(map);
+    QString html = CodePage::ToUnicode(bench::readBytes(QString::fromLocal8Bit(templatePath)), CodePage::Utf8);
+    const long held = bench::statusKiB("VmRSS");
+    if (!bench::resetPeak()) {
+        std::fprintf(stderr, "cannot reset the peak memory of the process\n");
+        return 2;
+    }
+    makeAndSave(map, html, QString::fromLocal8Bit(pagePath));
+    std::printf("%ld %ld\n", held, bench::statusKiB("VmHWM"));
+    return 0;
 }
+
+struct Size
+{
+    const char *name;
+    int tags;
+    bench::Figures ours, perl;
+    qint64 templateBytes = 0, pageBytes = 0;
+};
 
 } // namespace
 
-int main()
+int main(int argc, char **argv)
 {
-    // glibc hands large freed blocks back to the system or keeps them depending on their size,
-    // so one template size paid for fresh pages on every run and the other did not. Keeping
-    // freed memory makes the runs of both sizes alike, and the ratio shows the page maker's work.
-    mallopt(M_MMAP_THRESHOLD, 512 * 1024 * 1024);
-    mallopt(M_TRIM_THRESHOLD, 1024 * 1024 * 1024);
-
-    TOutputDataMap map;
-    fillOutputs(map);
-    const QString once = makeTemplate();
-    const QString twice = once + once;
-    const double onceMB = double(once.toUtf8().size()) / (1024.0 * 1024.0);
-    const double twiceMB = double(twice.toUtf8().size()) / (1024.0 * 1024.0);
-
-    seconds(map, once);   // warm-up
-    seconds(map, twice);
-    // Alternating runs, so that a change of the machine's pace touches both sizes alike.
-    std::vector<double> onceTimes, twiceTimes;
-    for (int r = 0; r < Runs; ++r) {
-        onceTimes.push_back(seconds(map, once));
-        twiceTimes.push_back(seconds(map, twice));
+    if (argc == 4 && std::strcmp(argv[1], "--make-once") == 0)
+        return makeOnce(argv[2], argv[3]);
+    std::string perl = "/usr/bin/perl";
+    for (int i = 1; i + 1 < argc; ++i) {
+        if (std::strcmp(argv[i], "--perl") == 0)
+            perl = argv[i + 1];
     }
-    const double t1 = median(onceTimes);
-    const double t2 = median(twiceTimes);
 
-    std::printf("page maker: template %.2f MB, %d tags: %.3f s, %.1f MB/s (median of %d)\n",
-                onceMB, Tags, t1, onceMB / t1, Runs);
-    std::printf("page maker: template twice, %.2f MB, %d tags: %.3f s, %.1f MB/s\n",
-                twiceMB, 2 * Tags, t2, twiceMB / t2);
-    std::printf("growth ratio (twice / once): %.2f (2.00 is linear)\n", t2 / t1);
-    return 0;
+    QTemporaryDir dir;
+    const std::string script = dir.filePath("fill.pl").toStdString();
+    const std::string ourPage = dir.filePath("ours.html").toStdString();
+    const std::string perlPage = dir.filePath("perl.html").toStdString();
+    if (!bench::writeBytes(QString::fromStdString(script), bench::PerlScript)) {
+        std::fprintf(stderr, "cannot write the perl script\n");
+        return 2;
+    }
+    TOutputDataMap map;
+    bench::fillOutputs(map);
+
+    Size sizes[] = {{"5 MB", bench::TagsPer5MB, {}, {}}, {"50 MB", 10 * bench::TagsPer5MB, {}, {}}};
+    std::string largeTemplate;
+    for (Size &size : sizes) {
+        const std::string templatePath = dir.filePath(QStringLiteral("template-%1.html").arg(size.tags)).toStdString();
+        largeTemplate = templatePath;
+        const QString html = bench::makeTemplate(size.tags);
+        size.templateBytes = html.toUtf8().size();
+        if (!bench::writeBytes(QString::fromStdString(templatePath), html.toUtf8())) {
+            std::fprintf(stderr, "cannot write the template\n");
+            return 2;
+        }
+        bool perlFailed = false;
+        const auto ours = [&] { makeAndSave(map, html, QString::fromStdString(ourPage)); };
+        const auto peer = [&] {
+            if (!bench::runChild({perl, "-p", script, templatePath}, perlPage).ok)
+                perlFailed = true;
+        };
+        try {
+            ours();
+            peer();
+            const QByteArray page = bench::readBytes(QString::fromStdString(ourPage));
+            if (perlFailed || page.isEmpty() || page != bench::readBytes(QString::fromStdString(perlPage))) {
+                std::fprintf(stderr, "%s: the page maker's page and perl's differ (or perl failed)\n", size.name);
+                return 2;
+            }
+            size.pageBytes = page.size();
+            std::tie(size.ours, size.perl) = bench::alternate(Runs, ours, peer);
+        } catch (const Exception &e) {
+            std::fprintf(stderr, "the page maker failed: %s\n", e.what());
+            return 2;
+        }
+        if (perlFailed) {
+            std::fprintf(stderr, "perl failed\n");
+            return 2;
+        }
+        std::printf("template %s: %.1f MB, %d tags -> page %.1f MB, identical to perl's (%d runs each, alternating)\n",
+                    size.name, double(size.templateBytes) / 1e6, size.tags, double(size.pageBytes) / 1e6, Runs);
+        bench::printFigures("page maker and save", size.ours);
+        bench::printFigures("perl -p", size.perl);
+    }
+
+    // Peak memory for the 50 MB template, each side in a process of its own.
+    const std::string childOutput = dir.filePath("child.txt").toStdString();
+    const bench::ChildRun child = bench::runChild({QFileInfo(argv[0]).absoluteFilePath().toStdString(),
+                                                   "--make-once", largeTemplate, ourPage}, childOutput);
+    long held = 0, peak = 0;
+    if (!child.ok || std::sscanf(bench::readBytes(QString::fromStdString(childOutput)).constData(), "%ld %ld", &held, &peak) != 2) {
+        std::fprintf(stderr, "the memory run of the page maker failed\n");
+        return 2;
+    }
+    const bench::ChildRun perlRun = bench::runChild({perl, "-p", script, largeTemplate}, perlPage, true);
+    if (!perlRun.ok) {
+        std::fprintf(stderr, "the memory run of perl failed\n");
+        return 2;
+    }
+    const Size &large = sizes[1];
+    const double beyond = double(peak - held) * 1024.0;
+    std::printf("peak memory, 50 MB: page maker and save %.1f MiB beyond the template it holds (the process: "
+                "%.1f MiB holding the template, %.1f MiB at its peak); perl -p %.1f MiB in all\n",
+                bench::mebibytes(peak - held), bench::mebibytes(held), bench::mebibytes(peak),
+                bench::mebibytes(perlRun.peakKiB));
+
+    bool met = true;
+    met &= bench::checkRatio("growth, 50 MB / 5 MB (page maker and save)", large.ours.median / sizes[0].ours.median, 12.0);
+    met &= bench::checkRatio("page maker and save / perl -p, 5 MB", sizes[0].ours.median / sizes[0].perl.median, 1.5);
+    met &= bench::checkRatio("page maker and save / perl -p, 50 MB", large.ours.median / large.perl.median, 1.5);
+    met &= bench::checkRatio("peak memory beyond the template / page bytes, 50 MB", beyond / double(large.pageBytes), 2.0);
+    return met ? 0 : 1;
 }
