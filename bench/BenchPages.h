@@ -6,7 +6,6 @@
 #include "items/TInputDataMap.h"
 
 #include <QByteArray>
-#include <QFile>
 #include <QString>
 
 namespace bench {
@@ -71,17 +70,5 @@ sub tag {
 s{<\s*(?:#\s*(\w+|.)((?:[^>"']|"[^"]*"|'[^']*')*)>)?}{defined $1 ? tag($1, $2) : "<"}ge;
 s/\n\z/\r\n/;
 )perl";
-
-inline bool writeBytes(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.flush();
-}
-
-inline QByteArray readBytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 } // namespace bench

@@ -9,7 +9,7 @@
 //   bench_codepagesave [--iconv PATH]
 #include "BenchPages.h"
 #include "BenchSupport.h"
-#include "ProcessMemory.h"
+#include "ChildProcess.h"
 
 #include "common/Tfileutility.h"
 #include "platform/CodePage.h"
@@ -28,24 +28,16 @@ namespace {
 
 constexpr int Runs = 7;
 
-void save(const QString &page, unsigned codePage, const QString &path)
+void save(const QString &page, unsigned codePage, const std::string &path)
 {
-    TFileUtility::SaveStringToFile(path, page, codePage, CodePage::Unmappable::CharacterReference);
+    TFileUtility::SaveStringToFile(QString::fromStdString(path), page, codePage, CodePage::Unmappable::CharacterReference);
 }
 
-// Child: holds the page as the preview window does, then saves it; prints what it held before
-// and its peak while saving, in KiB.
-int saveOnce(const char *pagePath, const char *codePage, const char *outputPath)
+// Child: holds the page as the preview window does, then saves it.
+int saveOnce(const std::string &pagePath, unsigned codePage, const std::string &outputPath)
 {
-    const QString page = CodePage::ToUnicode(bench::readBytes(QString::fromLocal8Bit(pagePath)), CodePage::Utf8);
-    const long held = bench::statusKiB("VmRSS");
-    if (!bench::resetPeak()) {
-        std::fprintf(stderr, "cannot reset the peak memory of the process\n");
-        return 2;
-    }
-    save(page, unsigned(std::atoi(codePage)), QString::fromLocal8Bit(outputPath));
-    std::printf("%ld %ld\n", held, bench::statusKiB("VmHWM"));
-    return 0;
+    const QString page = CodePage::ToUnicode(bench::fileBytes(pagePath), CodePage::Utf8);
+    return bench::reportMeasured([&] { save(page, codePage, outputPath); });
 }
 
 } // namespace
@@ -53,24 +45,19 @@ int saveOnce(const char *pagePath, const char *codePage, const char *outputPath)
 int main(int argc, char **argv)
 {
     if (argc == 5 && std::strcmp(argv[1], "--save-once") == 0)
-        return saveOnce(argv[2], argv[3], argv[4]);
-    std::string iconv = "/usr/bin/iconv";
-    for (int i = 1; i + 1 < argc; ++i) {
-        if (std::strcmp(argv[i], "--iconv") == 0)
-            iconv = argv[i + 1];
-    }
+        return saveOnce(argv[2], unsigned(std::atoi(argv[3])), argv[4]);
+    const std::string iconv = bench::option(argc, argv, "--iconv", "/usr/bin/iconv");
 
     QTemporaryDir dir;
     const std::string utf8Page = dir.filePath("page.html").toStdString();
     const std::string ourFile = dir.filePath("ours.html").toStdString();
     const std::string iconvFile = dir.filePath("iconv.html").toStdString();
-    const std::string childOutput = dir.filePath("child.txt").toStdString();
     QString page;
     try {
         TOutputDataMap map;
         bench::fillOutputs(map);
         page = THtmlFileMaker::MakeHtml(map, bench::makeTemplate(10 * bench::TagsPer5MB));
-        save(page, CodePage::Utf8, QString::fromStdString(utf8Page));
+        save(page, CodePage::Utf8, utf8Page);
     } catch (const Exception &e) {
         std::fprintf(stderr, "cannot make the page: %s\n", e.what());
         return 2;
@@ -81,56 +68,36 @@ int main(int argc, char **argv)
     bool met = true;
     const struct { unsigned codePage; const char *iconvName; } targets[] = {{932, "CP932"}, {20932, "EUC-JP-MS"}};
     for (const auto &target : targets) {
-        bool iconvFailed = false;
-        const auto ours = [&] { save(page, target.codePage, QString::fromStdString(ourFile)); };
-        const auto peer = [&] {
-            if (!bench::runChild({iconv, "-f", "UTF-8", "-t", target.iconvName, utf8Page}, iconvFile).ok)
-                iconvFailed = true;
-        };
+        const std::vector<std::string> peer = {iconv, "-f", "UTF-8", "-t", target.iconvName, utf8Page};
         std::pair<bench::Figures, bench::Figures> figures;
-        try {
-            ours();
-            peer();
-            const QByteArray saved = bench::readBytes(QString::fromStdString(ourFile));
-            if (iconvFailed || saved.isEmpty() || saved != bench::readBytes(QString::fromStdString(iconvFile))) {
-                std::fprintf(stderr, "%u: the saved page and iconv's differ (or iconv failed)\n", target.codePage);
-                return 2;
-            }
-            figures = bench::alternate(Runs, ours, peer);
-        } catch (const Exception &e) {
-            std::fprintf(stderr, "the save failed: %s\n", e.what());
+        const auto ours = [&] { return bench::secondsOf([&] { save(page, target.codePage, ourFile); }); };
+        if (!bench::sameBytesAlternating(Runs, ours, ourFile, peer, iconvFile, figures))
             return 2;
-        }
-        if (iconvFailed) {
-            std::fprintf(stderr, "iconv failed\n");
-            return 2;
-        }
-
-        const bench::ChildRun child = bench::runChild(
-            {QFileInfo(argv[0]).absoluteFilePath().toStdString(), "--save-once", utf8Page,
-             std::to_string(target.codePage), ourFile}, childOutput);
-        long held = 0, peak = 0;
-        if (!child.ok || std::sscanf(bench::readBytes(QString::fromStdString(childOutput)).constData(), "%ld %ld", &held, &peak) != 2) {
+        bench::Measured measured;
+        if (!bench::measuredChild({QFileInfo(QString::fromLocal8Bit(argv[0])).absoluteFilePath().toStdString(), "--save-once",
+                                   utf8Page, std::to_string(target.codePage), ourFile},
+                                  dir.filePath("child.txt").toStdString(), measured)) {
             std::fprintf(stderr, "the memory run of the save failed\n");
             return 2;
         }
-        const bench::ChildRun iconvRun = bench::runChild({iconv, "-f", "UTF-8", "-t", target.iconvName, utf8Page}, iconvFile, true);
+        const bench::ChildRun iconvRun = bench::runChild(peer, iconvFile, true);
         if (!iconvRun.ok) {
             std::fprintf(stderr, "the memory run of iconv failed\n");
             return 2;
         }
 
-        std::printf("code page %u (iconv -t %s): same bytes\n", target.codePage, target.iconvName);
+        std::printf("code page %u (iconv -t %s): the same bytes\n", target.codePage, target.iconvName);
         bench::printFigures("save", figures.first);
         bench::printFigures("iconv", figures.second);
+        const long beyond = measured.peakKiB - measured.heldKiB;
         std::printf("  peak memory: save %.1f MiB beyond the page it holds (the process: %.1f MiB holding the page, "
                     "%.1f MiB at its peak); iconv %.1f MiB in all\n",
-                    bench::mebibytes(peak - held), bench::mebibytes(held), bench::mebibytes(peak),
+                    bench::mebibytes(beyond), bench::mebibytes(measured.heldKiB), bench::mebibytes(measured.peakKiB),
                     bench::mebibytes(iconvRun.peakKiB));
         const std::string ratio = "save / iconv, " + std::to_string(target.codePage);
         met &= bench::checkRatio(ratio.c_str(), figures.first.median / figures.second.median, 2.0);
         const std::string memory = "memory beyond the page / page bytes, " + std::to_string(target.codePage);
-        met &= bench::checkRatio(memory.c_str(), double(peak - held) * 1024.0 / double(pageBytes), 1.5);
+        met &= bench::checkRatio(memory.c_str(), double(beyond) * 1024.0 / double(pageBytes), 1.5);
     }
     return met ? 0 : 1;
 }

@@ -8,6 +8,10 @@
 #include <string_view>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 // A line must fit the scanner's 4096-byte buffer together with its CR LF.
@@ -62,6 +66,66 @@ qsizetype tokenEnd(const Char *d, qsizetype i, qsizetype n)
     return i;
 }
 
+// Plain text is passed over eight UTF-16 units at a time: with SSE2 where the machine has it.
+constexpr qsizetype Block = 8;
+
+#if defined(__SSE2__)
+__m128i loadBlock(const char16_t *p)
+{
+    return _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+}
+
+__m128i unitsEqual(__m128i v, char16_t c)
+{
+    return _mm_cmpeq_epi16(v, _mm_set1_epi16(static_cast<short>(c)));
+}
+#endif
+
+// Whether the block at `p` holds no "<", CR or LF.
+bool plainBlock(const char16_t *p)
+{
+#if defined(__SSE2__)
+    const __m128i v = loadBlock(p);
+    return _mm_movemask_epi8(_mm_or_si128(_mm_or_si128(unitsEqual(v, u'<'), unitsEqual(v, u'\r')), unitsEqual(v, u'\n'))) == 0;
+#else
+    for (qsizetype k = 0; k < Block; ++k) {
+        if (p[k] == u'<' || p[k] == u'\r' || p[k] == u'\n')
+            return false;
+    }
+    return true;
+#endif
+}
+
+// The UTF-8 bytes of the block at `p`; -1 when it holds a line break or a surrogate.
+int blockBytes(const char16_t *p)
+{
+#if defined(__SSE2__)
+    const __m128i v = loadBlock(p);
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i from800 = _mm_and_si128(v, _mm_set1_epi16(static_cast<short>(0xF800)));
+    const __m128i stop = _mm_or_si128(_mm_or_si128(unitsEqual(v, u'\r'), unitsEqual(v, u'\n')),
+                                      _mm_cmpeq_epi16(from800, _mm_set1_epi16(static_cast<short>(0xD800))));
+    if (_mm_movemask_epi8(stop) != 0)
+        return -1;
+    // Three bytes a unit, one less from 0x800 down and one less again below 0x80: the
+    // comparisons give -1 where they hold.
+    const __m128i below80 = _mm_cmpeq_epi16(_mm_and_si128(v, _mm_set1_epi16(static_cast<short>(0xFF80))), zero);
+    const __m128i below800 = _mm_cmpeq_epi16(from800, zero);
+    const __m128i bytes = _mm_add_epi16(_mm_set1_epi16(3), _mm_add_epi16(below80, below800));
+    const __m128i sums = _mm_sad_epu8(bytes, zero);   // the bytes of each half of the block
+    return _mm_cvtsi128_si32(sums) + _mm_extract_epi16(sums, 4);
+#else
+    int bytes = 0;
+    for (qsizetype k = 0; k < Block; ++k) {
+        const char16_t c = p[k];
+        if (c == u'\r' || c == u'\n' || QChar::isSurrogate(c))
+            return -1;
+        bytes += c < 0x80 ? 1 : c < 0x800 ? 2 : 3;
+    }
+    return bytes;
+#endif
+}
+
 // The first ">" from `from` on that lies outside double quotes and apostrophes; `n` when none.
 qsizetype tagEnd(const char16_t *d, qsizetype from, qsizetype n)
 {
@@ -103,11 +167,19 @@ private:
         const qsizetype start = FNext;
         qsizetype bytes = 0;
         qsizetype k = start;
-        for (; k < FSize && bytes <= MaxLineBytes; ++k) {
+        while (k < FSize && bytes <= MaxLineBytes) {
+            if (k + Block <= FSize) {
+                const int block = blockBytes(FText + k);
+                if (block >= 0) {
+                    bytes += block;
+                    k += Block;
+                    continue;
+                }
+            }
             const char16_t c = FText[k];
+            if (c == u'\r' || c == u'\n')
+                break;
             if (c < 0x80) {
-                if (c == u'\r' || c == u'\n')
-                    break;
                 bytes += 1;
             } else if (c < 0x800) {
                 bytes += 2;
@@ -119,6 +191,7 @@ private:
             } else {
                 bytes += 1;   // a lone surrogate is written as "?"
             }
+            ++k;
         }
         ++FLines;
         if (bytes > MaxLineBytes) {
@@ -294,6 +367,10 @@ QString TPageProducer::Content() const
     const auto copyRun = [&](qsizetype end) { page.append(QStringView(d + run, end - run)); };
     bool lastLineBreak = true;   // whether the last line's CR LF is still to be written
     while (pos < n) {
+        if (pos + Block <= n && plainBlock(d + pos)) {
+            pos += Block;
+            continue;
+        }
         const char16_t c = d[pos];
         if (c > u'<' || (c != u'<' && c != u'\r' && c != u'\n')) {
             ++pos;

@@ -159,6 +159,8 @@ private slots:
         QTest::newRow("U+FEFF counts its three bytes") << u"<#p \uFEFF%4>"_qs << DecodeLength.arg(4);
         QTest::newRow("line of 4094 bytes") << QString(4094, 'a') << LineTooLong.arg(1);
         QTest::newRow("UTF-8 bytes count") << QString(1365, QChar(0x3042)) << LineTooLong.arg(1);
+        QTest::newRow("4094 bytes of one, two and three") << u"éあa"_qs.repeated(682) + u"aa"_qs << LineTooLong.arg(1);
+        QTest::newRow("4094 bytes with pairs") << u"😀"_qs.repeated(1023) + u"aa"_qs << LineTooLong.arg(1);
         QTest::newRow("third line") << "a\nb\n" + QString(5000, 'c') + "\nd" << LineTooLong.arg(3);
         QTest::newRow("bad tag before a long line") << "<#p name=%>\n" + QString(5000, 'c') << DecodeLength.arg(6);
         QTest::newRow("tag reaching into a long line") << "<#p name=%\n" + QString(5000, 'c') + ">" << LineTooLong.arg(2);
@@ -182,6 +184,8 @@ private slots:
         QTest::addColumn<QString>("line");
         QTest::newRow("4093 ASCII bytes") << QString(4093, 'a');
         QTest::newRow("4092 bytes in 1364 characters") << QString(1364, QChar(0x3042));
+        QTest::newRow("4093 bytes of one, two and three") << u"éあa"_qs.repeated(682) + u"a"_qs;
+        QTest::newRow("4093 bytes with pairs") << u"😀"_qs.repeated(1023) + u"a"_qs;
     }
 
     void longestLines()
