@@ -24,8 +24,9 @@ enum class Unmappable {
 // The code page in which project and settings files are written.
 unsigned SystemAnsi();
 
-// The text's bytes in the code page, with no BOM. A lone surrogate becomes "?".
-// Throws Exception for a code page other than the three above.
+// The text's bytes in the code page, with no BOM; a character the code page cannot hold becomes
+// what `unmappable` says, a lone surrogate "?". Throws Exception for a code page other than the
+// three above.
 QByteArray FromUnicode(QStringView text, unsigned codePage, Unmappable unmappable = Unmappable::QuestionMark);
 
 // As FromUnicode, but the bytes are handed to `write` piece by piece as they are made, so that a

@@ -9,8 +9,9 @@
 // The page producer: copies a template to a page and hands every template tag, written
 // "<#name parameters>", to a handler whose text replaces it.
 //
-// The template is scanned as if in its UTF-8 form with its line breaks made CR LF; the page is
-// made in one pass over the template's own text, without copies of it. A "<" starts
+// The template is scanned as if in its UTF-8 form with its line breaks made CR LF, but the page is
+// made straight from the template's own text, without copies of it: line breaks are made CR LF
+// as the page is written. A "<" starts
 // a tag when the next character that is not blank (codes 1 to 32) is "#"; any other "<" is
 // copied, the blanks after it are dropped and the next token is copied unexamined. The tag name
 // is a token: a run of ASCII letters, digits and "_" that starts with a letter or "_", else one
