@@ -66,7 +66,7 @@ bool isUtf8(QByteArrayView bytes)
 QString FtpNames::Display(QByteArrayView bytes)
 {
     return joinParts(bytes, [](QByteArrayView part) {
-        return isUtf8(part) ? QString::fromUtf8(part) : CodePage::ToUnicode(part.toByteArray(), CodePage::ShiftJis);
+        return CodePage::ToUnicode(part, isUtf8(part) ? CodePage::Utf8 : CodePage::ShiftJis);
     });
 }
 
@@ -74,7 +74,7 @@ QString FtpNames::ToText(QByteArrayView bytes)
 {
     const bool utf8 = isUtf8(bytes);
     if (utf8) {
-        QString text = QString::fromUtf8(bytes);
+        QString text = CodePage::ToUnicode(bytes, CodePage::Utf8);
         if (!hasHighEscape(text))
             return text;
     }
@@ -83,7 +83,7 @@ QString FtpNames::ToText(QByteArrayView bytes)
     // so that an escape shows.
     return joinParts(bytes, [utf8](QByteArrayView part) {
         if (!utf8 && isUtf8(part))
-            return QString::fromUtf8(part).replace(u'%', QStringLiteral("%25"));
+            return CodePage::ToUnicode(part, CodePage::Utf8).replace(u'%', QStringLiteral("%25"));
         QString text;
         for (qsizetype i = 0; i < part.size(); ++i) {
             const quint8 byte = quint8(part[i]);

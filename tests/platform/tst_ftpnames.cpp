@@ -42,6 +42,8 @@ private slots:
         QTest::newRow("UTF-8 path with blank") << QByteArray("/写真 フォルダ") << "/写真 フォルダ";
         QTest::newRow("percent sign in a UTF-8 path") << QByteArray("/100%/a%41") << "/100%/a%41";
         QTest::newRow("empty") << QByteArray() << "";
+        // A name's own U+FEFF is a character, not a byte-order mark.
+        QTest::newRow("name beginning with U+FEFF") << QByteArray("\xEF\xBB\xBFtop") << QStringLiteral("\uFEFFtop");
         QTest::newRow("Shift_JIS folder") << "/" + ShiftJis << "/%93%FA%96%7B%8C%EA";
         QTest::newRow("Shift_JIS below UTF-8 and ASCII")
             << "/写真/news/" + ShiftJis + " 2" << "/写真/news/%93%FA%96%7B%8C%EA 2";
