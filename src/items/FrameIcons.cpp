@@ -1,5 +1,6 @@
 #include "items/FrameIcons.h"
 
+#include <QCoreApplication>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
@@ -27,9 +28,30 @@ QIcon themed(const char *name, const QIcon &fallback)
     return QIcon::fromTheme(QString::fromLatin1(name), fallback);
 }
 
-} // namespace
+// Each picture is made once per program and shared by every frame, so that a project of
+// thousands of frames does not draw and look up thousands of pictures. Pictures must go
+// before the application does: the cache is emptied as it ends.
+QIcon GearIcon;
+QIcon BrowseIcon;
+QIcon PreviewIcon;
 
-QIcon FrameIcons::Gear()
+void forgetIcons()
+{
+    GearIcon = BrowseIcon = PreviewIcon = QIcon();
+}
+
+template <typename Make>
+QIcon cached(QIcon &icon, Make make)
+{
+    if (icon.isNull()) {
+        if (GearIcon.isNull() && BrowseIcon.isNull() && PreviewIcon.isNull())
+            qAddPostRoutine(forgetIcons);
+        icon = make();
+    }
+    return icon;
+}
+
+QIcon makeGear()
 {
     const QIcon own = drawn([](QPainter &p) {
         // Eight teeth around a ring.
@@ -55,7 +77,7 @@ QIcon FrameIcons::Gear()
     return themed("preferences-system", own);
 }
 
-QIcon FrameIcons::Browse()
+QIcon makeBrowse()
 {
     const QIcon own = drawn([](QPainter &p) {
         // An open folder.
@@ -68,7 +90,7 @@ QIcon FrameIcons::Browse()
     return themed("document-open", own);
 }
 
-QIcon FrameIcons::Preview()
+QIcon makePreview()
 {
     const QIcon own = drawn([](QPainter &p) {
         // A magnifying glass.
@@ -79,4 +101,21 @@ QIcon FrameIcons::Preview()
         p.drawLine(QPointF(10, 10), QPointF(14.5, 14.5));
     });
     return themed("edit-find", own);
+}
+
+} // namespace
+
+QIcon FrameIcons::Gear()
+{
+    return cached(GearIcon, makeGear);
+}
+
+QIcon FrameIcons::Browse()
+{
+    return cached(BrowseIcon, makeBrowse);
+}
+
+QIcon FrameIcons::Preview()
+{
+    return cached(PreviewIcon, makePreview);
 }

@@ -60,6 +60,12 @@ QFrame *TInputBase::CreateFrame(QWidget *owner, const QString &name)
     DeleteFrame();
     if (name.isEmpty() || (owner && owner->findChild<QObject *>(name, Qt::FindDirectChildrenOnly)))
         throw Exception(QStringLiteral("コンポーネント名 \"%1\" は使用できません。").arg(name));
+    return CreateFrameNamedUniquely(owner, name);
+}
+
+QFrame *TInputBase::CreateFrameNamedUniquely(QWidget *owner, const QString &name)
+{
+    DeleteFrame();
     QFrame *frame = NewFrame(owner);
     frame->setObjectName(name);
     FFrame = frame;

@@ -39,6 +39,10 @@ public:
     // Throws Exception for an empty name or one already used among the owner's children;
     // the item then has no frame.
     QFrame *CreateFrame(QWidget *owner, const QString &name);
+    // As CreateFrame, for an owner that keeps its children's names distinct itself (the frame
+    // list numbers its frames): the name is not looked for among the owner's children, so that
+    // making n frames does not cost n searches of n siblings.
+    QFrame *CreateFrameNamedUniquely(QWidget *owner, const QString &name);
     // A copy with every setting and no frame; the caller owns it.
     virtual std::unique_ptr<TInputBase> Clone() const = 0;
     // Deletes the frame, if any.

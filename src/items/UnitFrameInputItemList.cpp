@@ -4,6 +4,9 @@
 #include "items/TInputBase.h"
 #include "items/TInputDataMap.h"
 
+#include <QCoreApplication>
+#include <QScopeGuard>
+
 TFrameInputItemList::TFrameInputItemList(QWidget *owner)
     : QFrame(owner)
 {
@@ -11,10 +14,19 @@ TFrameInputItemList::TFrameInputItemList(QWidget *owner)
     setFixedHeight(0);
 }
 
-TFrameInputItemList::~TFrameInputItemList() = default;
+TFrameInputItemList::~TFrameInputItemList()
+{
+    if (QCoreApplication *app = QCoreApplication::instance())
+        app->removeEventFilter(this);
+}
 
 void TFrameInputItemList::SetInputItemList(const TItemList<TInputBase> &items)
 {
+    // Each frame shown into a visible list would lay out every frame before it again; built
+    // hidden, the list is laid out once when it is shown again.
+    const bool shown = !isHidden();
+    hide();
+    const auto showAgain = qScopeGuard([this, shown] { setVisible(shown); });
     FInputItems.clear();
     for (const auto &item : items.FElements) {
         if (item)
@@ -35,7 +47,8 @@ void TFrameInputItemList::SetInputItemList(const TItemList<TInputBase> &items)
         const int i = index++;
         if (!item)
             continue;
-        QFrame *frame = item->CreateFrame(this, QStringLiteral("Frame%1").arg(i));
+        // Every other frame is gone, so the numbered names are distinct.
+        QFrame *frame = item->CreateFrameNamedUniquely(this, QStringLiteral("Frame%1").arg(i));
         FrameLayout->addWidget(frame);
         // A frame is as high as its content needs in the desktop's font and style.
         frame->ensurePolished();
@@ -43,6 +56,31 @@ void TFrameInputItemList::SetInputItemList(const TItemList<TInputBase> &items)
         FInputItems.push_back(item.get());
     }
     setFixedHeight(height);
+}
+
+void TFrameInputItemList::showEvent(QShowEvent *event)
+{
+    // Every widget asks to be repainted on its own as it is shown, and the repaint manager
+    // weighs each such widget against all its siblings: thousands of frames would cost
+    // millions of steps. Until the requests made while the frames were shown are delivered,
+    // those of the widgets inside the list are dropped; the list repaints itself as a whole,
+    // and with it whatever part of each frame is on screen.
+    // Only the last of several shows before the requests are delivered ends the dropping.
+    QCoreApplication::instance()->installEventFilter(this);
+    const quint64 show = ++FShowCount;
+    QMetaObject::invokeMethod(this, [this, show] {
+        if (show == FShowCount)
+            QCoreApplication::instance()->removeEventFilter(this);
+    }, Qt::QueuedConnection);
+    QFrame::showEvent(event);
+}
+
+bool TFrameInputItemList::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::UpdateLater && watched != this && watched->isWidgetType()
+        && isAncestorOf(static_cast<QWidget *>(watched)))
+        return true;
+    return QFrame::eventFilter(watched, event);
 }
 
 std::unique_ptr<TInputDataMap> TFrameInputItemList::CreateInputDataMap() const

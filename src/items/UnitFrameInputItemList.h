@@ -37,6 +37,11 @@ public:
     // items after it are not checked.
     void ValidateInputs() const;
 
+protected:
+    void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     std::vector<TInputBase *> FInputItems;
+    quint64 FShowCount = 0;
 };

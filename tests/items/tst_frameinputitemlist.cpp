@@ -10,6 +10,7 @@
 #include "platform/Exception.h"
 
 #include <QGroupBox>
+#include <QLineEdit>
 #include <QPointer>
 #include <QScrollArea>
 #include <QTest>
@@ -63,6 +64,17 @@ QString validationMessage(const TFrameInputItemList &list)
         return e.Message();
     }
 }
+
+// Counts the paint events a widget receives.
+struct PaintCounter : QObject {
+    int count = 0;
+    explicit PaintCounter(QWidget *widget) { widget->installEventFilter(this); }
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        count += event->type() == QEvent::Paint;
+        return false;
+    }
+};
 
 // The list in a scroll area, as the main windows hold it.
 struct Window {
@@ -171,6 +183,20 @@ private slots:
         const std::unique_ptr<TInputDataMap> map = window.list->CreateInputDataMap();
         QCOMPARE(map->Count(), 1);
         QVERIFY(map->Find(u"件名"_qs));
+    }
+
+    // The list repaints as a whole when it is rebuilt on screen, so the widgets of the frames in
+    // view are painted although their own requests to be repainted are dropped.
+    void rebuiltFramesOnScreenArePainted()
+    {
+        Window window;
+        window.show();
+        Items items;
+        addEveryKind(items);
+        window.list->SetInputItemList(items);
+        QLineEdit *edit = static_cast<TInputEdit &>(*items.FElements[0]).GetEdit();
+        PaintCounter paints(edit);
+        QTRY_VERIFY(paints.count > 0);
     }
 
     void mapKeepsTheFirstItemOfATagName()
