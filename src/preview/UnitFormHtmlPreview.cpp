@@ -10,6 +10,7 @@
 #include "platform/Guard.h"
 #include "platform/TFormUtils.h"
 #include "platform/UiService.h"
+#include "preview/BrowserModule.h"
 #include "project/TFtpConfig.h"
 
 #include <QFile>
@@ -17,8 +18,6 @@
 #include <QKeyEvent>
 #include <QSaveFile>
 #include <QTreeWidgetItem>
-#include <QUrl>
-#include <QWebEngineView>
 
 #include <memory>
 
@@ -115,7 +114,7 @@ void TFormHtmlPreview::SetHtml(const QString &html, uint16_t codePage)
     FHtml = html;
     RichEditHtml->SetText(html);
     if (WebBrowser1)
-        WebBrowser1->setHtml(FHtml, QUrl());
+        BrowserModule::Factory().SetHtml(WebBrowser1, FHtml);
 }
 
 void TFormHtmlPreview::SetImageFiles(const QStringList &paths)
@@ -144,14 +143,14 @@ void TFormHtmlPreview::SetFtpConfig(TFtpConfig *config)
 
 void TFormHtmlPreview::PageControlMainChange(int index)
 {
-    // The browser engine starts only for someone who looks at the rendered page.
+    // The browser engine is loaded and started only for someone who looks at the rendered page.
     if (WebBrowser1 || PageControlMain->widget(index) != TabSheetBrowse)
         return;
-    WebBrowser1 = new QWebEngineView(TabSheetBrowse);
+    TBrowserFactory &browser = BrowserModule::Factory();
+    WebBrowser1 = browser.CreateBrowser(TabSheetBrowse);
     WebBrowser1->setObjectName(QStringLiteral("WebBrowser1"));
     LayoutBrowse->insertWidget(0, WebBrowser1, 1);
-    // No base address: the page is shown as it stands, as if written into a blank document.
-    WebBrowser1->setHtml(FHtml, QUrl());
+    browser.SetHtml(WebBrowser1, FHtml);
 }
 
 void TFormHtmlPreview::ActionHtmlSaveToFileExecute()

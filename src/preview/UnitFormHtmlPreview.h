@@ -9,7 +9,6 @@
 #include <cstdint>
 
 class QKeyEvent;
-class QWebEngineView;
 class TFtpConfig;
 
 // The modal window that shows one generation: the page source, the page as a browser renders
@@ -52,8 +51,9 @@ public:
     // Uploads every picture path, in order and under its own file name, to the picture folder.
     void ActionImageFtpUploadExecute();
 
-    // The rendered view; null until the browse tab has been opened.
-    QWebEngineView *WebBrowser1 = nullptr;
+    // The rendered view (a web view from the browser module); null until the browse tab has
+    // been opened.
+    QWidget *WebBrowser1 = nullptr;
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;

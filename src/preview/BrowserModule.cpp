@@ -1,0 +1,68 @@
+#include "preview/BrowserModule.h"
+
+#include "platform/Exception.h"
+
+#include <QDir>
+#include <QFile>
+#include <QCoreApplication>
+#include <QOpenGLContext>
+#include <QPluginLoader>
+
+QT_BEGIN_NAMESPACE
+// Qt's setter of the OpenGL context that all others share, exported for the browser engine.
+Q_GUI_EXPORT void qt_gl_set_global_share_context(QOpenGLContext *context);
+QT_END_NAMESPACE
+
+namespace {
+
+const QString MsgCannotLoadBrowser = QStringLiteral("ページを表示するモジュールを読み込めません。");
+
+QOpenGLContext *SharedContext = nullptr;
+
+void deleteSharedContext()
+{
+    qt_gl_set_global_share_context(nullptr);
+    delete SharedContext;
+    SharedContext = nullptr;
+}
+
+// The browser engine draws through an OpenGL context shared with the application's and expects
+// it to exist when it is loaded. Qt makes one at start only when asked before the application
+// exists, which would cost every start of the programs, so it is made here, as the engine
+// would make it itself had it been linked. Without OpenGL the context stays invalid and the
+// engine draws in software.
+void shareOpenGLContexts()
+{
+    if (QOpenGLContext::globalShareContext())
+        return;
+    SharedContext = new QOpenGLContext;
+    SharedContext->setFormat(QSurfaceFormat::defaultFormat());
+    SharedContext->create();
+    qt_gl_set_global_share_context(SharedContext);
+    qAddPostRoutine(deleteSharedContext);
+}
+
+} // namespace
+
+TBrowserFactory &BrowserModule::Factory()
+{
+    static TBrowserFactory *factory = nullptr;
+    if (factory)
+        return *factory;
+    shareOpenGLContexts();
+    const QString fileName = QStringLiteral(SITEWICK_BROWSER_MODULE_NAME);
+    QStringList errors;
+    for (const QString &folder : {QCoreApplication::applicationDirPath(), QStringLiteral(SITEWICK_BROWSER_MODULE_DIR)}) {
+        const QString path = QDir(folder).filePath(fileName);
+        if (!QFile::exists(path))
+            continue;
+        QPluginLoader loader(path);
+        factory = qobject_cast<TBrowserFactory *>(loader.instance());
+        if (factory)
+            return *factory;
+        errors << loader.errorString();
+    }
+    if (errors.isEmpty())
+        errors << fileName;
+    throw Exception(MsgCannotLoadBrowser + u'\n' + errors.join(u'\n'));
+}
