@@ -1,6 +1,7 @@
 #include "items/FrameIcons.h"
 
-#include <QCoreApplication>
+#include "platform/IconCache.h"
+
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
@@ -26,29 +27,6 @@ QIcon drawn(Draw draw)
 QIcon themed(const char *name, const QIcon &fallback)
 {
     return QIcon::fromTheme(QString::fromLatin1(name), fallback);
-}
-
-// Each picture is made once per program and shared by every frame, so that a project of
-// thousands of frames does not draw and look up thousands of pictures. Pictures must go
-// before the application does: the cache is emptied as it ends.
-QIcon GearIcon;
-QIcon BrowseIcon;
-QIcon PreviewIcon;
-
-void forgetIcons()
-{
-    GearIcon = BrowseIcon = PreviewIcon = QIcon();
-}
-
-template <typename Make>
-QIcon cached(QIcon &icon, Make make)
-{
-    if (icon.isNull()) {
-        if (GearIcon.isNull() && BrowseIcon.isNull() && PreviewIcon.isNull())
-            qAddPostRoutine(forgetIcons);
-        icon = make();
-    }
-    return icon;
 }
 
 QIcon makeGear()
@@ -105,17 +83,18 @@ QIcon makePreview()
 
 } // namespace
 
+// Each picture is made once per program: a project of thousands of frames shares them.
 QIcon FrameIcons::Gear()
 {
-    return cached(GearIcon, makeGear);
+    return IconCache::Get(QStringLiteral("frame:gear"), makeGear);
 }
 
 QIcon FrameIcons::Browse()
 {
-    return cached(BrowseIcon, makeBrowse);
+    return IconCache::Get(QStringLiteral("frame:browse"), makeBrowse);
 }
 
 QIcon FrameIcons::Preview()
 {
-    return cached(PreviewIcon, makePreview);
+    return IconCache::Get(QStringLiteral("frame:preview"), makePreview);
 }
