@@ -33,18 +33,26 @@ inline double secondsOf(const std::function<void()> &run)
     return double(timer.nsecsElapsed()) / 1e9;
 }
 
-// Runs each once to warm caches, then `runs` times each, ours and the peer's in turn.
-inline std::pair<Figures, Figures> alternate(int runs, const std::function<void()> &ours,
-                                             const std::function<void()> &peer)
+// As alternate below, for runs that time themselves and return their seconds (a child process
+// that reports the time from a user's action to a paint, for instance).
+inline std::pair<Figures, Figures> alternateMeasured(int runs, const std::function<double()> &ours,
+                                                     const std::function<double()> &peer)
 {
     ours();
     peer();
     std::vector<double> a, b;
     for (int r = 0; r < runs; ++r) {
-        a.push_back(secondsOf(ours));
-        b.push_back(secondsOf(peer));
+        a.push_back(ours());
+        b.push_back(peer());
     }
     return {figuresOf(a), figuresOf(b)};
+}
+
+// Runs each once to warm caches, then `runs` times each, ours and the peer's in turn.
+inline std::pair<Figures, Figures> alternate(int runs, const std::function<void()> &ours,
+                                             const std::function<void()> &peer)
+{
+    return alternateMeasured(runs, [&] { return secondsOf(ours); }, [&] { return secondsOf(peer); });
 }
 
 inline void printFigures(const char *name, const Figures &f)
@@ -58,6 +66,12 @@ inline bool checkRatio(const char *what, double ratio, double target)
     const bool met = ratio <= target;
     std::printf("  %-44s %6.2f   target <= %.2f   %s\n", what, ratio, target, met ? "met" : "MISSED");
     return met;
+}
+
+// Prints a figure against the most it may be; returns false when it is more.
+inline bool checkLimit(const char *what, double value, double limit)
+{
+    return checkRatio(what, value, limit);
 }
 
 } // namespace bench

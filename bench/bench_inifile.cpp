@@ -1,54 +1,66 @@
-// Reads and writes INI files of 5,000 and 50,000 sections of 10 keys each and prints the
-// time of each and their ratio. Ten times the data should cost about ten times the time:
-// a lookup that scanned every section per key would show as a ratio far above 10.
+// Writes and reads INI files of 5,000 and 50,000 sections of 10 keys each through the
+// in-memory INI file, the two sizes alternating, and prints the median and best of each and the
+// growth of the medians. Ten times the data may cost at most twelve times the time: a lookup that
+// scanned every section per key would show as a ratio far above 10. Each read checks every value.
+#include "BenchSupport.h"
+
 #include "platform/MemIniFile.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
+#include <QFile>
 #include <QTemporaryDir>
 
-#include <algorithm>
 #include <cstdio>
+#include <stdexcept>
 
 namespace {
 
-struct Timing
+constexpr int Runs = 5;
+constexpr int SmallSections = 5000;
+constexpr int LargeSections = 50000;
+constexpr double GrowthTarget = 12;
+
+QString valueOf(int section, int key)
 {
-    double writeMs = 0;
-    double readMs = 0;
-};
+    return QStringLiteral("値 %1").arg(section * 10 + key);
+}
 
-Timing run(const QString &path, int sections)
+// Into a new file, as when the programs write a file the first time.
+void writeFile(const QString &path, int sections)
 {
-    Timing t;
-    QElapsedTimer timer;
-
-    timer.start();
-    {
-        TMemIniFile ini(path);
-        for (int s = 0; s < sections; ++s) {
-            const QString section = QStringLiteral("InputItem") + QString::number(s);
-            for (int k = 0; k < 10; ++k)
-                ini.WriteString(section, QStringLiteral("Key") + QString::number(k), QStringLiteral("値 %1").arg(s * 10 + k));
-        }
-        ini.UpdateFile();
+    QFile::remove(path);
+    TMemIniFile ini(path);
+    for (int s = 0; s < sections; ++s) {
+        const QString section = QStringLiteral("InputItem") + QString::number(s);
+        for (int k = 0; k < 10; ++k)
+            ini.WriteString(section, QStringLiteral("Key") + QString::number(k), valueOf(s, k));
     }
-    t.writeMs = double(timer.nsecsElapsed()) / 1e6;
+    ini.UpdateFile();
+}
 
-    timer.restart();
-    {
-        const TMemIniFile ini(path);
-        qint64 sum = 0;
-        for (int s = 0; s < sections; ++s) {
-            const QString section = QStringLiteral("inputitem") + QString::number(s);
-            for (int k = 0; k < 10; ++k)
-                sum += ini.ReadString(section, QStringLiteral("KEY") + QString::number(k), QString()).size();
+// Names are asked for in other letter cases than written, as the programs may meet them.
+void readFile(const QString &path, int sections)
+{
+    const TMemIniFile ini(path);
+    for (int s = 0; s < sections; ++s) {
+        const QString section = QStringLiteral("inputitem") + QString::number(s);
+        for (int k = 0; k < 10; ++k) {
+            if (ini.ReadString(section, QStringLiteral("KEY") + QString::number(k), QString()) != valueOf(s, k))
+                throw std::runtime_error("a value read back differs from the one written");
         }
-        if (sum == 0)
-            std::fprintf(stderr, "nothing read\n");
     }
-    t.readMs = double(timer.nsecsElapsed()) / 1e6;
-    return t;
+}
+
+bool checkGrowth(const char *what, const std::function<void(const QString &, int)> &run, const QString &small,
+                 const QString &large)
+{
+    const auto [largeFigures, smallFigures] = bench::alternate(
+        Runs, [&] { run(large, LargeSections); }, [&] { run(small, SmallSections); });
+    std::printf("INI %s, %d runs:\n", what, Runs);
+    bench::printFigures("5,000 sections", smallFigures);
+    bench::printFigures("50,000 sections", largeFigures);
+    return bench::checkRatio((std::string(what) + ": 50,000 / 5,000 sections").c_str(),
+                             largeFigures.median / smallFigures.median, GrowthTarget);
 }
 
 } // namespace
@@ -57,26 +69,14 @@ int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     QTemporaryDir dir;
-    // The best of three runs each, so that a cold start or the allocator's state after the
-    // other size does not count as cost of the format.
-    const auto best = [&dir](int sections) {
-        Timing result{1e300, 1e300};
-        for (int round = 0; round < 3; ++round) {
-            const QString path = dir.filePath(QStringLiteral("bench%1-%2.INI").arg(sections).arg(round));
-            const Timing t = run(path, sections);
-            result.writeMs = std::min(result.writeMs, t.writeMs);
-            result.readMs = std::min(result.readMs, t.readMs);
-        }
-        return result;
-    };
-    const Timing small = best(5000);
-    const Timing large = best(50000);
-
-    std::printf("INI write   5,000 sections: %8.1f ms\n", small.writeMs);
-    std::printf("INI write  50,000 sections: %8.1f ms   ratio %.2f (at most 12)\n", large.writeMs, large.writeMs / small.writeMs);
-    std::printf("INI read    5,000 sections: %8.1f ms\n", small.readMs);
-    std::printf("INI read   50,000 sections: %8.1f ms   ratio %.2f (at most 12)\n", large.readMs, large.readMs / small.readMs);
-    const bool linear = large.writeMs / small.writeMs <= 12 && large.readMs / small.readMs <= 12;
-    std::printf("INI cost grows linearly: %s\n", linear ? "yes" : "NO");
-    return linear ? 0 : 1;
+    const QString small = dir.filePath(QStringLiteral("small.INI"));
+    const QString large = dir.filePath(QStringLiteral("large.INI"));
+    try {
+        bool met = checkGrowth("write", writeFile, small, large);
+        met = checkGrowth("read", readFile, small, large) && met;
+        return met ? 0 : 1;
+    } catch (const std::exception &e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        return 1;
+    }
 }

@@ -1,17 +1,22 @@
 // Uploads one large file over the loopback to a local pyftpdlib server, alternately with the
-// system's FTP client (TFtpClient) and with `curl -T`, and prints the throughput of each and
-// their ratio. Each side is timed from connecting to the end of the connection, best of the runs.
+// system's FTP client (TFtpClient, as the upload dialog uses it) and with `curl -T`, and checks
+// that the server stored the file's very bytes each time. Our side is timed from connecting to
+// the end of the connection, curl from its launch to its exit; each reports its median and best.
+// Target: our upload takes at most 1.25 times curl's (at least 80% of its throughput), the
+// figure this benchmark has always held the client to.
 //
 // Usage: ftp_upload [size in MB, default 200] [runs, default 5]
+
+#include "BenchSupport.h"
 
 #include "platform/Exception.h"
 #include "platform/FtpClient.h"
 #include "support/FtpTestServer.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QFileInfo>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QStandardPaths>
@@ -19,11 +24,11 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <limits>
+#include <stdexcept>
 
 namespace {
 
-constexpr double TargetRatio = 0.8;
+constexpr double Target = 1.25;
 
 bool makeFile(const QString &path, qint64 size)
 {
@@ -42,7 +47,16 @@ bool makeFile(const QString &path, qint64 size)
     return true;
 }
 
-// Seconds for one upload with our client; negative on failure.
+QByteArray digestOf(const QString &path)
+{
+    QFile file(path);
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    if (!file.open(QIODevice::ReadOnly) || !hash.addData(&file))
+        return QByteArray();
+    return hash.result();
+}
+
+// Seconds for one upload with our client.
 double uploadOurs(const FtpTestServer &server, const QString &local, const QString &remote)
 {
     QElapsedTimer timer;
@@ -57,13 +71,12 @@ double uploadOurs(const FtpTestServer &server, const QString &local, const QStri
         client.Put(local, remote);
         client.Disconnect();
     } catch (const Exception &e) {
-        std::fprintf(stderr, "our client failed: %s\n", qPrintable(e.Message()));
-        return -1;
+        throw std::runtime_error("our client failed: " + e.Message().toStdString());
     }
-    return timer.nsecsElapsed() / 1e9;
+    return double(timer.nsecsElapsed()) / 1e9;
 }
 
-// Seconds for one upload with curl; negative on failure.
+// Seconds for one upload with curl.
 double uploadCurl(const QString &curl, const FtpTestServer &server, const QString &local, const QString &remote)
 {
     QProcess process;
@@ -74,19 +87,19 @@ double uploadCurl(const QString &curl, const FtpTestServer &server, const QStrin
     process.start(curl, {QStringLiteral("-sS"), QStringLiteral("-T"), local, QStringLiteral("--user"),
                          server.User() + u':' + server.Password(), url});
     if (!process.waitForFinished(600000) || process.exitStatus() != QProcess::NormalExit
-        || process.exitCode() != 0) {
-        std::fprintf(stderr, "curl failed (exit code %d)\n", process.exitCode());
-        return -1;
-    }
-    return timer.nsecsElapsed() / 1e9;
+        || process.exitCode() != 0)
+        throw std::runtime_error("curl failed with exit code " + std::to_string(process.exitCode()));
+    return double(timer.nsecsElapsed()) / 1e9;
 }
 
-bool storedWhole(const FtpTestServer &server, const QString &remote, qint64 size)
+// Checks that the server holds exactly the local file's bytes under `remote`, then removes it.
+void checkStored(const FtpTestServer &server, const QString &remote, const QByteArray &digest, const char *who)
 {
     const QString path = server.Root() + u'/' + remote;
-    const bool whole = QFileInfo(path).size() == size;
+    const bool same = digestOf(path) == digest;
     QFile::remove(path);
-    return whole;
+    if (!same)
+        throw std::runtime_error(std::string(who) + "'s upload did not store the file's bytes");
 }
 
 } // namespace
@@ -101,8 +114,6 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "usage: ftp_upload [size in MB] [runs]\n");
         return 2;
     }
-    const qint64 size = megabytes << 20;
-
     const QString curl = QStandardPaths::findExecutable(QStringLiteral("curl"));
     if (curl.isEmpty()) {
         std::fprintf(stderr, "curl not found\n");
@@ -110,10 +121,11 @@ int main(int argc, char *argv[])
     }
     QTemporaryDir local;
     const QString file = local.filePath(QStringLiteral("upload.bin"));
-    if (!local.isValid() || !makeFile(file, size)) {
+    if (!local.isValid() || !makeFile(file, megabytes << 20)) {
         std::fprintf(stderr, "cannot write %s\n", qPrintable(file));
         return 2;
     }
+    const QByteArray digest = digestOf(file);
     FtpTestServer server;
     QString error;
     if (!server.Start(&error)) {
@@ -121,25 +133,28 @@ int main(int argc, char *argv[])
         return 2;
     }
 
-    double bestOurs = std::numeric_limits<double>::max();
-    double bestCurl = std::numeric_limits<double>::max();
-    for (int run = 1; run <= runs; ++run) {
-        const double ours = uploadOurs(server, file, QStringLiteral("ours.bin"));
-        if (ours < 0 || !storedWhole(server, QStringLiteral("ours.bin"), size))
-            return 1;
-        const double viaCurl = uploadCurl(curl, server, file, QStringLiteral("curl.bin"));
-        if (viaCurl < 0 || !storedWhole(server, QStringLiteral("curl.bin"), size))
-            return 1;
-        std::printf("run %d: ours %.3f s, curl %.3f s\n", run, ours, viaCurl);
-        bestOurs = std::min(bestOurs, ours);
-        bestCurl = std::min(bestCurl, viaCurl);
+    try {
+        const auto [ours, peer] = bench::alternateMeasured(
+            runs,
+            [&] {
+                const double seconds = uploadOurs(server, file, QStringLiteral("ours.bin"));
+                checkStored(server, QStringLiteral("ours.bin"), digest, "our client");
+                return seconds;
+            },
+            [&] {
+                const double seconds = uploadCurl(curl, server, file, QStringLiteral("curl.bin"));
+                checkStored(server, QStringLiteral("curl.bin"), digest, "curl");
+                return seconds;
+            });
+        std::printf("ftp_upload: %lld MB to a local pyftpdlib server, %d runs, bytes checked on the server\n",
+                    megabytes, runs);
+        bench::printFigures("our client", ours);
+        bench::printFigures("curl -T", peer);
+        std::printf("  throughput (medians): ours %.1f MB/s, curl %.1f MB/s\n", double(megabytes) / ours.median,
+                    double(megabytes) / peer.median);
+        return bench::checkRatio("our client / curl -T", ours.median / peer.median, Target) ? 0 : 1;
+    } catch (const std::exception &e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        return 1;
     }
-
-    const double mb = double(megabytes);
-    const double ratio = bestCurl / bestOurs;
-    std::printf("ftp_upload %lld MB, best of %d: ours %.1f MB/s, curl %.1f MB/s\n", megabytes, runs,
-                mb / bestOurs, mb / bestCurl);
-    std::printf("ftp_upload throughput ratio (ours / curl): %.2f (target >= %.1f) %s\n", ratio, TargetRatio,
-                ratio >= TargetRatio ? "ok" : "BELOW TARGET");
-    return 0;
 }
