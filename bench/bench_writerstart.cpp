@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr int Runs = 11;
+constexpr int Runs = 21;
 constexpr double Target = 1.5;
 
 struct TProgram

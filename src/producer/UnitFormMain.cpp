@@ -7,6 +7,7 @@
 #include "items/ItemDialogSupport.h"
 #include "items/UnitFrameInputItemList.h"
 #include "platform/ActionButton.h"
+#include "platform/ButtonIcons.h"
 #include "platform/Guard.h"
 #include "platform/IdleHandler.h"
 #include "platform/StrToInt.h"
@@ -21,7 +22,6 @@
 #include <QGuiApplication>
 #include <QMenu>
 #include <QScreen>
-#include <QStyle>
 
 namespace {
 
@@ -61,9 +61,9 @@ TFormMain::TFormMain(QWidget *owner)
 {
     setupUi(this);
 
-    ActionFileNew->setIcon(style()->standardIcon(QStyle::SP_FileIcon));
-    ActionFileOpen->setIcon(style()->standardIcon(QStyle::SP_DialogOpenButton));
-    ActionFileSave->setIcon(style()->standardIcon(QStyle::SP_DialogSaveButton));
+    ActionFileNew->setIcon(ButtonIcons::New());
+    ActionFileOpen->setIcon(ButtonIcons::Open());
+    ActionFileSave->setIcon(ButtonIcons::Save());
 
     PopupMenuInput = new QMenu(this);
     PopupMenuInput->setObjectName(QStringLiteral("PopupMenuInput"));

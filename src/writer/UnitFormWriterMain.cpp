@@ -6,7 +6,7 @@
 #include "items/UnitFrameInputItemList.h"
 #include "platform/ActionButton.h"
 #include "platform/Guard.h"
-#include "platform/IconCache.h"
+#include "platform/ButtonIcons.h"
 #include "platform/IdleHandler.h"
 #include "platform/TFormUtils.h"
 #include "platform/UiService.h"
@@ -29,7 +29,7 @@ TFormWriterMain::TFormWriterMain(QWidget *owner)
     : QMainWindow(owner)
 {
     setupUi(this);
-    ActionFileOpen->setIcon(IconCache::Standard(QStyle::SP_DialogOpenButton));
+    ActionFileOpen->setIcon(ButtonIcons::Open());
     BindButtonToAction(BtnInputPrevviewShow, ActionFilePreview);
     ConnectGuarded(ActionFileOpen, &QAction::triggered, this, [this] { ActionFileOpenExecute(); });
     ConnectGuarded(ActionConfigGeneral, &QAction::triggered, this, [this] { ActionConfigGeneralExecute(); });

@@ -2,7 +2,7 @@
 
 #include "common/Tconfig.h"
 #include "platform/Guard.h"
-#include "platform/IconCache.h"
+#include "platform/ButtonIcons.h"
 #include "platform/TFormUtils.h"
 #include "platform/UiService.h"
 
@@ -27,7 +27,7 @@ TFormWriterSelectProject::TFormWriterSelectProject(QWidget *owner)
     setupUi(this);
     EditPath->clear();
 
-    FEditPathButton = EditPath->addAction(IconCache::Standard(QStyle::SP_DialogOpenButton),
+    FEditPathButton = EditPath->addAction(ButtonIcons::Open(),
                                           QLineEdit::TrailingPosition);
     // The shortcut works anywhere in the dialog, though no control shows the action.
     addAction(ActionSelectProject);
