@@ -202,6 +202,5 @@ int main(int argc, char *argv[])
     } catch (const std::exception &e) {
         std::fprintf(stderr, "%s\n", e.what());
         return 1;
-
     }
 }
