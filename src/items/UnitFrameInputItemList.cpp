@@ -64,8 +64,8 @@ void TFrameInputItemList::showEvent(QShowEvent *event)
     // weighs each such widget against all its siblings: thousands of frames would cost
     // millions of steps. Until the requests made while the frames were shown are delivered,
     // those of the widgets inside the list are dropped; the list repaints itself as a whole,
-    // and with it whatever part of each frame is on screen.
-    // Only the last of several shows before the requests are delivered ends the dropping.
+    // and with it whatever part of each frame is on screen. Of several shows before the
+    // requests are delivered, only the last one's end stops the dropping.
     QCoreApplication::instance()->installEventFilter(this);
     const quint64 show = ++FShowCount;
     QMetaObject::invokeMethod(this, [this, show] {

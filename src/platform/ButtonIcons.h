@@ -20,7 +20,7 @@ QIcon Open();
 QIcon Save();
 
 // For the pictures of other units: the picture kept under `key`, made by `make` the first time.
-// The pictures go as the application ends, before it, as pictures must.
+// The pictures are let go as the application ends: a picture must not outlive it.
 QIcon Cached(const QString &key, const std::function<QIcon()> &make);
 // The desktop theme's picture `name` where the theme has one, otherwise a 16 x 16 picture drawn
 // by `draw` on a transparent, smoothed square.

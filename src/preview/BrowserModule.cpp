@@ -2,9 +2,9 @@
 
 #include "platform/Exception.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QCoreApplication>
 #include <QOpenGLContext>
 #include <QPluginLoader>
 
