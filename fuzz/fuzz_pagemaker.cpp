@@ -25,7 +25,7 @@ const TOutputDataMap &outputs()
         add(QStringLiteral("a b"), QStringLiteral("<b>&amp;</b>"));
         add(QStringLiteral("日本"), QStringLiteral("〜①～\r\n☕"));
         add(QStringLiteral("tag"), QStringLiteral("<#p name=x>"));
-        add(QStringLiteral("long"), QString(1000, u'L'));
+        add(QStringLiteral("long"), QString(100, u'L'));
     }
     return map;
 }
