@@ -1,5 +1,5 @@
-// The FTP listing parser: any LIST reply, taken as the FTP client takes it, gives entries that
-// the folder dialog can show: a name, a valid date and a size of at least 0.
+// The FTP listing parser: any LIST reply, as the FTP client receives it, gives entries that the
+// folder dialog can show: a name, a valid date and a size of at least 0.
 
 #include "FuzzSupport.h"
 
@@ -9,7 +9,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     // A fixed clock keeps runs repeatable; a leap day tests the year guessed for "Feb 29".
     static const QDateTime now(QDate(2024, 2, 29), QTime(12, 0));
-    const auto entries = TFtpListParser::Parse(QString::fromUtf8(FuzzSupport::Bytes(data, size)), now);
+    const auto entries = TFtpListParser::Parse(QByteArrayView(data, qsizetype(size)), now);
     for (const TFtpListEntry &entry : entries) {
         FUZZ_CHECK(!entry.Name.isEmpty());
         FUZZ_CHECK(entry.Date.isValid());

@@ -1,7 +1,9 @@
 // Pictures: any file, under any of the picture extensions, loads or is refused with the
-// loader's error; a picture that loads shrinks to fit and saves in each output format.
+// loader's error; a picture that loads shrinks to fit and saves in each output format, both as
+// a picture entry makes its file and as the picture preview window saves what it shows.
 //
-// The first byte picks the file's extension and the output format, the rest is the file.
+// The first byte picks the file's extension (its value mod 5), the output format (its value / 5
+// mod 4) and the path (its value / 20 mod 2: picture entry, preview window); the file follows.
 
 #include "FuzzSupport.h"
 
@@ -11,6 +13,14 @@
 #include "platform/Picture.h"
 
 #include <QGuiApplication>
+
+namespace {
+
+// A picture entry's maximum sizes.
+constexpr int32_t MaxHeight = 48;
+constexpr int32_t MaxWidth = 64;
+
+} // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
@@ -32,16 +42,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     static const char *const outputs[] = {"png", "jpg", "gif", "bmp"};
     const QString source = FuzzSupport::TempPath(QStringLiteral("in.") + QLatin1String(inputs[data[0] % 5]));
     const QString target = FuzzSupport::TempPath(QStringLiteral("out.") + QLatin1String(outputs[data[0] / 5 % 4]));
+    const bool previewWindow = data[0] / 20 % 2 == 1;
     FuzzSupport::WriteFile(source, FuzzSupport::Bytes(data + 1, size - 1));
 
     QImage picture;
     try {
-        picture = TPicture::LoadFromFile(source);
+        if (previewWindow) {
+            // Shrunk, keeping its format, so that the save meets the picture's own pixel format
+            // and the run's time stays with the loader.
+            picture = TPicture::LoadFromFile(source);
+            TInputImageMaker::ZoomOut(picture, MaxHeight, MaxWidth);
+        } else {
+            picture = TInputImageMaker::ZoomOutOnWhite(
+                TPicture::LoadFromFile(source, TInputImageMaker::Sampler(MaxHeight, MaxWidth)), MaxHeight, MaxWidth);
+        }
     } catch (const Exception &) {
         return 0;
     }
-    // Sizes as a picture entry would set them; a picture shrunk to nothing is not saved.
-    TInputImageMaker::ZoomOut(picture, 48, 64);
+    // A picture shrunk to nothing is refused by the saver; any other failure is a finding.
     if (picture.isNull())
         return 0;
     TImageFileMaker::SaveGraphicToFile(target, picture);
