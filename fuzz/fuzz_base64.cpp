@@ -5,6 +5,7 @@
 
 #include "common/Tbase64.h"
 #include "common/Tstringutility.h"
+#include "platform/CodePage.h"
 
 #include <QBuffer>
 
@@ -38,8 +39,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     withoutZeros.replace('\0', QByteArray());
     FUZZ_CHECK(TBase64::Decode(base64) == withoutZeros);
 
-    // Any input as UTF-8 text, which is stored up to its first U+0000.
-    const QString text = QString::fromUtf8(bytes);
+    // Any input as UTF-8 text (a leading U+FEFF included), which is stored up to its first U+0000.
+    const QString text = CodePage::ToUnicode(bytes, CodePage::Utf8);
     const QString upToNul = text.left(text.indexOf(QChar(u'\0')));
     FUZZ_CHECK(TStringUtility::DecodeBase64Utf8(TStringUtility::EncodeBase64Utf8(text)) == upToNul);
     return 0;

@@ -1,5 +1,5 @@
 // The page maker: any template gives a page or the page maker's error, and the page converts
-// to each character code a page is saved in.
+// to each character code a page is saved in, as pages are saved.
 
 #include "FuzzSupport.h"
 
@@ -36,11 +36,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     QString page;
     try {
-        page = THtmlFileMaker::MakeHtml(outputs(), QString::fromUtf8(FuzzSupport::Bytes(data, size)));
+        const QString html = CodePage::ToUnicode(QByteArrayView(data, qsizetype(size)), CodePage::Utf8);
+        page = THtmlFileMaker::MakeHtml(outputs(), html);
     } catch (const Exception &) {
         return 0;
     }
     for (int32_t charCode = 0; charCode < 3; ++charCode)
-        CodePage::FromUnicode(page, THtmlTemplate::CodePageOf(charCode));
+        CodePage::FromUnicode(page, THtmlTemplate::CodePageOf(charCode), CodePage::Unmappable::CharacterReference);
     return 0;
 }
