@@ -350,7 +350,8 @@ private slots:
     {
         QFETCH_GLOBAL(FtpTestServer::Kind, server);
         FtpTestServer idle(server);
-        idle.SetIdleTimeout(1);
+        // Long enough that a login on a loaded machine is not cut short, short enough to wait for.
+        idle.SetIdleTimeout(3);
         QString error;
         QVERIFY2(idle.Start(&error), qPrintable(error));
         QVERIFY(QDir().mkpath(idle.Root() + QStringLiteral("/A")));

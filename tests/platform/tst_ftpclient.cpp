@@ -405,7 +405,8 @@ void TestFtpClient::serverEndsTheSession()
     QFETCH(bool, idle);
     FtpTestServer own(server);
     if (idle)
-        own.SetIdleTimeout(1);
+        // Long enough that a login on a loaded machine is not cut short, short enough to wait for.
+        own.SetIdleTimeout(3);
     QString error;
     QVERIFY2(own.Start(&error), qPrintable(error));
     const quint16 port = own.Port();
