@@ -32,6 +32,14 @@ QString timeFormat()
     return result.trimmed();
 }
 
+// A serial date as the pickers hold it: a day and a time of day in no time zone (they keep
+// Qt's UTC), so every time of every day can be picked, and no step of a picker asks the
+// system for its time zone.
+QDateTime pickerValue(double serial)
+{
+    return QDateTime(SerialDate::ToDate(serial), SerialDate::ToTime(serial), Qt::UTC);
+}
+
 } // namespace
 
 TFrameInputDateTime::TFrameInputDateTime(QWidget *owner, const TInputDateTime &item)
@@ -39,7 +47,6 @@ TFrameInputDateTime::TFrameInputDateTime(QWidget *owner, const TInputDateTime &i
       FInputItem(static_cast<TInputDateTime *>(item.Clone().release()))
 {
     setupUi(this);
-    Picker2->setDisplayFormat(timeFormat());
     BtnConfig->setIcon(FrameIcons::Gear());
     ConnectGuarded(BtnConfig, &QToolButton::clicked, this, [this] { BtnConfigClick(); });
     GroupBox->setTitle(FInputItem->GetCaption());
@@ -52,17 +59,34 @@ void TFrameInputDateTime::UpdateControls()
 {
     const int32_t kind = FInputItem->GetKind();
     Picker->setDisplayFormat(kind == 1 ? timeFormat() : longDateFormat());
+    if (kind == 2 && !Picker2)
+        CreatePicker2();
     // Hidden, Picker2 takes no room, so the settings button stands right beside the last picker.
-    Picker2->setVisible(kind == 2);
-    Picker->setDateTime(SerialDate::ToDateTime(SerialDate::Date()));
-    Picker2->setDateTime(SerialDate::ToDateTime(0));
+    if (Picker2)
+        Picker2->setVisible(kind == 2);
     // A picker with a time-only format pins its date range to the day it is given, and a later
     // format with a date does not free it: both get the full range back, so that a date picker
     // shown after a time-only kind is not stuck on one day.
-    for (QDateTimeEdit *picker : {Picker, Picker2}) {
+    const auto reset = [](QDateTimeEdit *picker, double value) {
+        picker->setDateTime(pickerValue(value));
         picker->clearMinimumDateTime();
         picker->clearMaximumDateTime();
-    }
+    };
+    reset(Picker, SerialDate::Date());
+    if (Picker2)
+        reset(Picker2, 0);
+}
+
+void TFrameInputDateTime::CreatePicker2()
+{
+    Picker2 = new QDateTimeEdit(GroupBox);
+    Picker2->setObjectName(QStringLiteral("Picker2"));
+    Picker2->setTimeSpec(Qt::UTC);
+    Picker2->setDisplayFormat(timeFormat());
+    Picker2->hide();
+    GroupBoxLayout->insertWidget(GroupBoxLayout->indexOf(Picker) + 1, Picker2, 0, Qt::AlignTop);
+    // Made after the frames that follow, it would come last in the window's tab order.
+    setTabOrder(Picker, Picker2);
 }
 
 void TFrameInputDateTime::SetInputItem(const TInputBase &item)
@@ -78,7 +102,7 @@ TInputBase *TFrameInputDateTime::GetInputItem()
 std::unique_ptr<TInputData> TFrameInputDateTime::CreateInputData()
 {
     return std::make_unique<TInputDataDateTime>(FInputItem.get(), SerialDate::FromDateTime(Picker->dateTime()),
-                                                SerialDate::FromDateTime(Picker2->dateTime()));
+                                                Picker2 ? SerialDate::FromDateTime(Picker2->dateTime()) : 0);
 }
 
 void TFrameInputDateTime::BtnConfigClick()

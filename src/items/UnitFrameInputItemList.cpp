@@ -7,6 +7,18 @@
 #include <QCoreApplication>
 #include <QScopeGuard>
 
+namespace {
+void activateLayouts(QWidget *widget)
+{
+    for (QObject *child : widget->children()) {
+        if (child->isWidgetType() && !static_cast<QWidget *>(child)->isWindow())
+            activateLayouts(static_cast<QWidget *>(child));
+    }
+    if (QLayout *layout = widget->layout())
+        layout->activate();
+}
+}
+
 TFrameInputItemList::TFrameInputItemList(QWidget *owner)
     : QFrame(owner)
 {
@@ -23,10 +35,23 @@ TFrameInputItemList::~TFrameInputItemList()
 void TFrameInputItemList::SetInputItemList(const TItemList<TInputBase> &items)
 {
     // Each frame shown into a visible list would lay out every frame before it again; built
-    // hidden, the list is laid out once when it is shown again.
+    // hidden, the list is laid out once when it is shown again. Hidden, it keeps its room in
+    // the owner's layout, so that the room it gets for its new height (a scroll bar may come
+    // or go beside it) is settled before the frames are laid out in it.
     const bool shown = !isHidden();
+    const QSizePolicy policy = sizePolicy();
+    QSizePolicy retained = policy;
+    retained.setRetainSizeWhenHidden(true);
+    setSizePolicy(retained);
     hide();
-    const auto showAgain = qScopeGuard([this, shown] { setVisible(shown); });
+    const auto showAgain = qScopeGuard([this, shown, policy] {
+        for (QWidget *owner = parentWidget(); owner; owner = owner->isWindow() ? nullptr : owner->parentWidget()) {
+            QEvent request(QEvent::LayoutRequest);
+            QCoreApplication::sendEvent(owner, &request);
+        }
+        setVisible(shown);
+        setSizePolicy(policy);
+    });
     FInputItems.clear();
     for (const auto &item : items.FElements) {
         if (item)
@@ -52,8 +77,13 @@ void TFrameInputItemList::SetInputItemList(const TItemList<TInputBase> &items)
         FrameLayout->addWidget(frame);
         // A frame is as high as its content needs in the desktop's font and style.
         frame->ensurePolished();
+        activateLayouts(frame);
         height += frame->sizeHint().height();
         FInputItems.push_back(item.get());
+        // Every new widget posts events to itself, and each further post to it is weighed
+        // against every event waiting: delivered now and then, the waiting ones stay few.
+        if (FInputItems.size() % 16 == 0)
+            QCoreApplication::sendPostedEvents();
     }
     setFixedHeight(height);
 }

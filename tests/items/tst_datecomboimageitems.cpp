@@ -380,8 +380,8 @@ private slots:
         TInputDateTime date;
         date.CreateFrame(&owner, QStringLiteral("FrameDate"));
         QVERIFY(date.GetFrame()->Picker);
-        QVERIFY(date.GetFrame()->Picker2->isHidden());
-        QVERIFY(!date.GetFrame()->Picker2->isVisibleTo(date.GetFrame()));
+        // A date kind has no time picker.
+        QVERIFY(!date.GetFrame()->Picker2);
     }
 
     void dateItemsAcceptAnything()

@@ -58,6 +58,12 @@ void typeText(QWidget *widget, const QString &text)
     }
 }
 
+// A day and a time of day as the date pickers hold them: in no time zone (Qt's UTC).
+QDateTime pickerTime(QDate date, QTime time)
+{
+    return QDateTime(date, time, Qt::UTC);
+}
+
 QString outputText(TInputBase &item)
 {
     const std::unique_ptr<TOutputData> output = item.CreateOutputData();
@@ -268,12 +274,13 @@ private slots:
         QFETCH(bool, picker2Shown);
         Host host;
         TInputDateTime item;
+        item.SetKind(2);
         item.CreateFrame(&host.window, u"Frame0"_qs);
         TFrameInputDateTime *frame = item.GetFrame();
         host.show();
         // The user's picks are undone by every update.
-        frame->Picker->setDateTime(QDateTime(QDate(2001, 2, 3), QTime(4, 5, 6)));
-        frame->Picker2->setDateTime(QDateTime(QDate(2001, 2, 3), QTime(7, 8, 9)));
+        frame->Picker->setDateTime(pickerTime(QDate(2001, 2, 3), QTime(4, 5, 6)));
+        frame->Picker2->setDateTime(pickerTime(QDate(2001, 2, 3), QTime(7, 8, 9)));
 
         TInputDateTime settings;
         settings.SetKind(kind);
@@ -287,13 +294,44 @@ private slots:
         QVERIFY(frame->Picker2->displayedSections() & QDateTimeEdit::TimeSections_Mask);
         QVERIFY(!(frame->Picker2->displayedSections() & QDateTimeEdit::DateSections_Mask));
         QCOMPARE(frame->Picker2->isVisible(), picker2Shown);
-        QCOMPARE(frame->Picker->dateTime(), QDateTime(QDate::currentDate(), QTime(0, 0)));
-        QCOMPARE(frame->Picker2->dateTime(), QDateTime(QDate(1899, 12, 30), QTime(0, 0)));
+        QCOMPARE(frame->Picker->dateTime(), pickerTime(QDate::currentDate(), QTime(0, 0)));
+        QCOMPARE(frame->Picker2->dateTime(), pickerTime(QDate(1899, 12, 30), QTime(0, 0)));
 
         // The settings button stands right beside the last picker shown.
         const QWidget *last = picker2Shown ? frame->Picker2 : frame->Picker;
         const int gap = frame->BtnConfig->x() - (last->x() + last->width());
         QVERIFY2(gap >= 0 && gap < 20, qPrintable(QString::number(gap)));
+    }
+
+    // A frame made for a kind without a time picker makes it when a kind first shows it: next
+    // to the date picker, after it in the tab order, from 00:00.
+    void timePickerMadeWhenFirstShown()
+    {
+        Host host;
+        TInputDateTime item;
+        item.SetFormat(u"yyyymmddhhnnss"_qs);
+        item.CreateFrame(&host.window, u"Frame0"_qs);
+        TInputEdit next;
+        next.CreateFrame(&host.window, u"Frame1"_qs);
+        TFrameInputDateTime *frame = item.GetFrame();
+        host.show();
+        QVERIFY(!frame->Picker2);
+        QCOMPARE(outputText(item), QDate::currentDate().toString(u"yyyyMMdd"_qs) + u"000000"_qs);
+
+        TInputDateTime settings;
+        settings.SetKind(2);
+        settings.SetFormat(u"yyyymmddhhnnss"_qs);
+        frame->SetInputItem(settings);
+        frame->UpdateControls();
+        QApplication::processEvents();
+        QVERIFY(frame->Picker2 && frame->Picker2->isVisible());
+        QCOMPARE(frame->Picker2->objectName(), u"Picker2"_qs);
+        QVERIFY(frame->Picker2->x() > frame->Picker->x());
+        QWidget *tabbed = frame->Picker;
+        while (tabbed != frame->Picker2 && tabbed != next.GetFrame()->Edit)
+            tabbed = tabbed->nextInFocusChain();
+        QCOMPARE(tabbed, frame->Picker2);
+        QCOMPARE(outputText(item), QDate::currentDate().toString(u"yyyyMMdd"_qs) + u"000000"_qs);
     }
 
     // Each row: the kinds the frame's copy takes one after the other. A time-only kind must not
@@ -323,18 +361,22 @@ private slots:
             frame->UpdateControls();
         }
 
-        const QDateTimeEdit fresh;
+        QDateTimeEdit fresh;
+        fresh.setTimeSpec(Qt::UTC);
         for (const QDateTimeEdit *picker : {frame->Picker, frame->Picker2}) {
+            if (!picker)
+                continue;
             QCOMPARE(picker->minimumDateTime(), fresh.minimumDateTime());
             QCOMPARE(picker->maximumDateTime(), fresh.maximumDateTime());
         }
         // The user steps the picker's first part and picks a day and a time of their own.
         frame->Picker->setFocus();
         QTest::keyClick(frame->Picker, Qt::Key_Up);
-        QVERIFY(frame->Picker->dateTime() != QDateTime(QDate::currentDate(), QTime(0, 0)));
-        frame->Picker->setDateTime(QDateTime(QDate(2001, 2, 3), QTime(4, 5, 6)));
-        frame->Picker2->setTime(QTime(7, 8, 9));
-        QCOMPARE(frame->Picker->dateTime(), QDateTime(QDate(2001, 2, 3), QTime(4, 5, 6)));
+        QVERIFY(frame->Picker->dateTime() != pickerTime(QDate::currentDate(), QTime(0, 0)));
+        frame->Picker->setDateTime(pickerTime(QDate(2001, 2, 3), QTime(4, 5, 6)));
+        if (frame->Picker2)
+            frame->Picker2->setTime(QTime(7, 8, 9));
+        QCOMPARE(frame->Picker->dateTime(), pickerTime(QDate(2001, 2, 3), QTime(4, 5, 6)));
         const QString expected = kinds.back() == 1 ? QDate::currentDate().toString(u"yyyyMMdd"_qs) + u"040506"_qs
                                  : kinds.back() == 2 ? u"20010203070809"_qs
                                                      : u"20010203000000"_qs;
@@ -362,8 +404,9 @@ private slots:
         item.SetFormat(u"yyyymmddhhnnss"_qs);
         item.CreateFrame(&host.window, u"Frame0"_qs);
         TFrameInputDateTime *frame = item.GetFrame();
-        frame->Picker->setDateTime(QDateTime(QDate(2024, 3, 5), QTime(10, 20, 30)));
-        frame->Picker2->setDateTime(QDateTime(QDate(1899, 12, 30), QTime(12, 34, 56)));
+        frame->Picker->setDateTime(pickerTime(QDate(2024, 3, 5), QTime(10, 20, 30)));
+        if (frame->Picker2)
+            frame->Picker2->setDateTime(pickerTime(QDate(1899, 12, 30), QTime(12, 34, 56)));
         QCOMPARE(outputText(item), expected);
     }
 
@@ -553,7 +596,7 @@ private slots:
         item.CreateFrame(&host.window, u"Frame0"_qs);
         TFrameInputDateTime *frame = item.GetFrame();
         host.show();
-        frame->Picker->setDateTime(QDateTime(QDate(2001, 2, 3), QTime(4, 5, 6)));
+        frame->Picker->setDateTime(pickerTime(QDate(2001, 2, 3), QTime(4, 5, 6)));
         runGear<TFormInputItemDate>(frame, [](TFormInputItemDate *dialog) {
             dialog->ComboBoxKind->setCurrentIndex(2);
             dialog->BtnOk->click();
@@ -564,7 +607,7 @@ private slots:
         QCOMPARE(frame->Picker->dateTime(), QDateTime(QDate::currentDate(), QTime(0, 0)));
 
         // Even with the kind unchanged, OK resets the pickers.
-        frame->Picker->setDateTime(QDateTime(QDate(2001, 2, 3), QTime(4, 5, 6)));
+        frame->Picker->setDateTime(pickerTime(QDate(2001, 2, 3), QTime(4, 5, 6)));
         runGear<TFormInputItemDate>(frame, [](TFormInputItemDate *dialog) { dialog->BtnOk->click(); });
         QCOMPARE(frame->Picker->dateTime(), QDateTime(QDate::currentDate(), QTime(0, 0)));
     }

@@ -73,7 +73,7 @@ private slots:
         QVERIFY(edit && memo && date && comboBox && photo);
         edit->Edit->setText(QStringLiteral("緑茶"));
         memo->Memo->SetText(QStringLiteral("一行目\r\n二行目"));
-        date->Picker->setDateTime(QDateTime(QDate(2024, 5, 6), QTime(0, 0)));
+        date->Picker->setDate(QDate(2024, 5, 6));
         comboBox->ComboBox->setCurrentIndex(1);
         photo->EditPath->setText(picture);
         photo->EditFilename->setText(QStringLiteral("tea.png"));
