@@ -177,13 +177,14 @@ void TFormMain::SetFileName(const QString &name)
     FSavedState = std::make_unique<TProjectSnapshot>(*FProject);
     FFileName = name;
     setWindowTitle(name.isEmpty() ? ApplicationTitle() : ApplicationTitle() + CaptionSeparator + name);
+    // Leaving the input page this way is no entry into it: its frames are rebuilt on the next one.
+    // The item list is on screen before it is refilled, so refilling fits its columns as shown,
+    // and every entry of a large project is measured once.
+    PageControlMain->setCurrentIndex(0);
+    PageControlConfig->setCurrentIndex(0);
     ShowInputItemList();
     ShowTemplateList();
     ShowFtpConfig();
-    // Leaving the input page this way is no entry into it: its frames are rebuilt on the next one.
-    PageControlMain->setCurrentIndex(0);
-    PageControlConfig->setCurrentIndex(0);
-    TFormUtils::AutoSizeListViewColumns(ListViewInput);
 }
 
 void TFormMain::OpenProject(const QString &path)
