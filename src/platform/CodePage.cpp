@@ -123,11 +123,15 @@ void requireKnown(unsigned codePage)
 }
 
 // Qt's plain UTF-8 decoding takes a leading U+FEFF for a byte-order mark and drops it.
-QString decodeUtf8(QByteArrayView bytes)
+// `faulty`, when given, tells whether some bytes were not UTF-8 (or a sequence was cut at the end).
+QString decodeUtf8(QByteArrayView bytes, bool *faulty = nullptr)
 {
     QStringDecoder decoder(QStringDecoder::Utf8,
                            QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
-    return decoder.decode(bytes);
+    QString text = decoder.decode(bytes);
+    if (faulty)
+        *faulty = decoder.hasError();
+    return text;
 }
 
 } // namespace
@@ -190,6 +194,14 @@ QString ToUnicode(QByteArrayView bytes, unsigned codePage)
     return decodeUtf8(utf8);
 }
 
+QString ToUnicodeUtf8(QByteArrayView bytes, bool *valid)
+{
+    bool faulty = false;
+    QString text = decodeUtf8(bytes, &faulty);
+    *valid = !faulty;
+    return text;
+}
+
 bool IsValidUtf8(const QByteArray &bytes)
 {
     QStringDecoder decoder(QStringDecoder::Utf8);
@@ -222,6 +234,14 @@ QString DecodeTextFile(const QByteArray &bytes, TextFileEncoding *encoding)
         return CodePage::ToUnicode(view.sliced(3), CodePage::Utf8);
     }
     found(TextFileEncoding::Ansi);
+    // The usual file, valid UTF-8 in a UTF-8 system, is decoded in one pass; the validity check,
+    // which decodes everything again, is left for a file that decoding finds fault with.
+    if (CodePage::SystemAnsi() == CodePage::Utf8) {
+        bool faulty = false;
+        QString text = decodeUtf8(bytes, &faulty);
+        if (!faulty)
+            return text;
+    }
     if (CodePage::IsValidUtf8(bytes))
         return CodePage::ToUnicode(bytes, CodePage::SystemAnsi());
     return CodePage::ToUnicode(bytes, CodePage::ShiftJis);

@@ -39,6 +39,10 @@ void FromUnicode(QStringView text, unsigned codePage, Unmappable unmappable,
 // Throws Exception for a code page other than the three above.
 QString ToUnicode(QByteArrayView bytes, unsigned codePage);
 
+// As ToUnicode for UTF-8; `valid` tells whether all the bytes were UTF-8 (a sequence cut at
+// the end is not).
+QString ToUnicodeUtf8(QByteArrayView bytes, bool *valid);
+
 bool IsValidUtf8(const QByteArray &bytes);
 
 } // namespace CodePage

@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QSaveFile>
 
+#include <algorithm>
+
 namespace {
 
 QStringView trimmed(QStringView s)
@@ -19,8 +21,12 @@ QStringView trimmed(QStringView s)
     return s.sliced(begin, end - begin);
 }
 
+// Names are nearly always ASCII: those letters are mapped here, the rest by Unicode's tables.
 char16_t upper(QChar c)
 {
+    const char16_t u = c.unicode();
+    if (u < 0x80)
+        return u >= u'a' && u <= u'z' ? char16_t(u - (u'a' - u'A')) : u;
     return c.toUpper().unicode();
 }
 
@@ -71,6 +77,19 @@ qsizetype TMemIniFile::Section::find(QStringView key) const
     return keys.value(Name{key}, -1);
 }
 
+void TMemIniFile::Section::adopt(std::vector<Line> &gathered)
+{
+    lines.assign(std::make_move_iterator(gathered.begin()), std::make_move_iterator(gathered.end()));
+    gathered.clear();
+    if (lines.size() <= SmallSection)
+        return;
+    indexed = true;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (lines[i].isKey)
+            keys.insert(Name{lines[i].key}, qsizetype(i));
+    }
+}
+
 void TMemIniFile::Section::append(Line line)
 {
     lines.push_back(std::move(line));
@@ -95,24 +114,86 @@ TMemIniFile::TMemIniFile(const QString &fileName)
         return;
     if (!file.open(QIODevice::ReadOnly))
         throw EFOpenError(fileName, file.errorString());
+    // Read straight from the file's pages where it can be mapped, so that a large file is not
+    // first copied whole.
+    const qint64 size = file.size();
+    if (uchar *mapped = size > 0 ? file.map(0, size) : nullptr) {
+        readBytes(QByteArray::fromRawData(reinterpret_cast<const char *>(mapped), qsizetype(size)));
+        return;
+    }
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
         throw EFOpenError(fileName, file.errorString());
-    SetText(DecodeTextFile(bytes, &FEncoding));
+    readBytes(bytes);
+}
+
+void TMemIniFile::readBytes(const QByteArray &bytes)
+{
+    const QByteArrayView all(bytes);
+    const bool bom = all.startsWith("\xFF\xFE") || all.startsWith("\xFE\xFF") || all.startsWith("\xEF\xBB\xBF");
+    if (bom || CodePage::SystemAnsi() != CodePage::Utf8) {
+        SetText(DecodeTextFile(bytes, &FEncoding));
+        return;
+    }
+    // The usual file, UTF-8 without a BOM, is decoded and read a piece of whole lines at a
+    // time: each piece is read while it is fresh in the processor's cache, and no block of the
+    // size of the whole text is asked of the system.
+    constexpr qsizetype PieceBytes = 32 * 1024;
+    clear(std::count(all.begin(), all.end(), '['));
+    FEncoding = TextFileEncoding::Ansi;
+    std::vector<Line> pending;
+    for (qsizetype from = 0; from < all.size();) {
+        qsizetype to = all.size();
+        if (to - from > PieceBytes) {
+            const qsizetype lineEnd = all.indexOf('\n', from + PieceBytes);
+            if (lineEnd >= 0)
+                to = lineEnd + 1;
+        }
+        bool valid = false;
+        FPieces.push_back(CodePage::ToUnicodeUtf8(all.sliced(from, to - from), &valid));
+        if (!valid) {
+            // Not UTF-8 after all: the whole file is decoded as its encoding is found to be.
+            SetText(DecodeTextFile(bytes, &FEncoding));
+            return;
+        }
+        parse(FPieces.back(), pending);
+        from = to;
+    }
+    closeSection(pending);
 }
 
 void TMemIniFile::SetText(const QString &text)
 {
+    clear(QStringView(text).count(u'['));
+    FPieces.push_back(text);
+    std::vector<Line> pending;
+    parse(FPieces.back(), pending);
+    closeSection(pending);
+}
+
+void TMemIniFile::clear(qsizetype sectionsExpected)
+{
     FSections.clear();
     FSectionIndex.clear();
-    Section *current = nullptr;
+    FPieces.clear();
+    FWritten.clear();
+    FLastSection = -1;
+    FRepeatedSections = false;
+    // Room for every section at once (a "[" inside a value only adds a little): the lists are
+    // not copied as they grow.
+    FSections.reserve(size_t(sectionsExpected));
+    FSectionIndex.reserve(sectionsExpected);
+}
+
+void TMemIniFile::parse(QStringView text, std::vector<Line> &pending)
+{
     qsizetype pos = 0;
     const qsizetype n = text.size();
     while (pos < n) {
         qsizetype end = pos;
         while (end < n && text[end] != u'\r' && text[end] != u'\n')
             ++end;
-        const QStringView line = trimmed(QStringView(text).sliced(pos, end - pos));
+        const QStringView line = trimmed(text.sliced(pos, end - pos));
         pos = end;
         if (pos < n && text[pos] == u'\r')
             ++pos;
@@ -122,51 +203,71 @@ void TMemIniFile::SetText(const QString &text)
         if (line.isEmpty() || line.front() == u';')
             continue;
         if (line.front() == u'[' && line.back() == u']' && line.size() >= 2) {
+            closeSection(pending);
             Section section;
-            section.name = trimmed(line.sliced(1, line.size() - 2)).toString();
+            section.name = trimmed(line.sliced(1, line.size() - 2));
             FSections.push_back(std::move(section));
+            const qsizetype known = FSectionIndex.size();
             FSectionIndex.insert(Name{FSections.back().name}, qsizetype(FSections.size() - 1));
-            current = &FSections.back();
+            if (FSectionIndex.size() == known)
+                FRepeatedSections = true;
             continue;
         }
-        if (!current)
+        if (FSections.empty())
             continue;
         Line entry;
         const qsizetype eq = line.indexOf(u'=');
         if (eq < 0) {
-            entry.value = line.toString();
+            entry.value = line;
         } else {
             entry.isKey = true;
-            entry.key = trimmed(line.first(eq)).toString();
-            entry.value = trimmed(line.sliced(eq + 1)).toString();
+            entry.key = trimmed(line.first(eq));
+            entry.value = trimmed(line.sliced(eq + 1));
         }
-        current->append(std::move(entry));
+        pending.push_back(entry);
     }
+}
+
+void TMemIniFile::closeSection(std::vector<Line> &pending)
+{
+    if (!FSections.empty())
+        FSections.back().adopt(pending);
+    pending.clear();
 }
 
 QString TMemIniFile::GetText() const
 {
     QString text;
     for (const Section &section : FSections) {
-        text += u'[' + section.name + QLatin1String("]\r\n");
+        text.append(u'[').append(section.name).append(QLatin1String("]\r\n"));
         for (const Line &line : section.lines) {
             if (line.isKey)
-                text += line.key + u'=' + line.value;
-            else
-                text += line.value;
-            text += QLatin1String("\r\n");
+                text.append(line.key).append(u'=');
+            text.append(line.value).append(QLatin1String("\r\n"));
         }
-        text += QLatin1String("\r\n");
+        text.append(QLatin1String("\r\n"));
     }
     return text;
 }
 
 const TMemIniFile::Line *TMemIniFile::findKey(const QString &section, const QString &key) const
 {
-    const auto s = FSectionIndex.constFind(Name{section});
-    if (s == FSectionIndex.cend())
-        return nullptr;
-    const Section &found = FSections[size_t(*s)];
+    // Reading mostly asks for the keys of one section after another in the file's order: the
+    // section of the last read, or the one after it, is found without a look-up in the index.
+    const auto isAt = [&](qsizetype i) {
+        return i >= 0 && size_t(i) < FSections.size() && Name{FSections[size_t(i)].name} == Name{section};
+    };
+    if (!isAt(FLastSection)) {
+        if (!FRepeatedSections && isAt(FLastSection + 1)) {
+            ++FLastSection;
+        } else {
+            const auto s = FSectionIndex.constFind(Name{section});
+            if (s == FSectionIndex.cend())
+                return nullptr;
+            FLastSection = *s;
+        }
+    }
+    const Section &found = FSections[size_t(FLastSection)];
     const qsizetype line = found.find(key);
     return line < 0 ? nullptr : &found.lines[size_t(line)];
 }
@@ -174,7 +275,9 @@ const TMemIniFile::Line *TMemIniFile::findKey(const QString &section, const QStr
 QString TMemIniFile::ReadString(const QString &section, const QString &key, const QString &defaultValue) const
 {
     const Line *line = findKey(section, key);
-    return line ? line->value : defaultValue;
+    if (!line)
+        return defaultValue;
+    return line->written >= 0 ? FWritten[size_t(line->written)] : line->value.toString();
 }
 
 int32_t TMemIniFile::ReadInteger(const QString &section, const QString &key, int32_t defaultValue) const
@@ -193,7 +296,7 @@ QStringList TMemIniFile::ReadSections() const
     QStringList names;
     names.reserve(qsizetype(FSections.size()));
     for (const Section &section : FSections)
-        names.append(section.name);
+        names.append(section.name.toString());
     return names;
 }
 
@@ -205,7 +308,7 @@ QStringList TMemIniFile::ReadSection(const QString &section) const
         return keys;
     for (const Line &line : FSections[size_t(*s)].lines) {
         if (line.isKey)
-            keys.append(line.key);
+            keys.append(line.key.toString());
     }
     return keys;
 }
@@ -228,16 +331,35 @@ void TMemIniFile::WriteString(const QString &section, const QString &key, const 
     auto s = FSectionIndex.constFind(Name{section});
     if (s == FSectionIndex.cend()) {
         Section added;
-        added.name = section;
+        added.name = keep(section);
         FSections.push_back(std::move(added));
         s = FSectionIndex.insert(Name{FSections.back().name}, qsizetype(FSections.size() - 1));
     }
     Section &target = FSections[size_t(*s)];
-    const qsizetype line = target.find(key);
-    if (line >= 0)
-        target.lines[size_t(line)].value = value;
-    else
-        target.append(Line{key, value, true});
+    const qsizetype found = target.find(key);
+    if (found >= 0) {
+        Line &line = target.lines[size_t(found)];
+        if (line.written >= 0) {
+            FWritten[size_t(line.written)] = value;
+            line.value = FWritten[size_t(line.written)];
+            return;
+        }
+        line.value = keep(value);
+        line.written = qsizetype(FWritten.size()) - 1;
+        return;
+    }
+    Line added;
+    added.isKey = true;
+    added.key = keep(key);
+    added.value = keep(value);
+    added.written = qsizetype(FWritten.size()) - 1;
+    target.append(added);
+}
+
+QStringView TMemIniFile::keep(const QString &text)
+{
+    FWritten.push_back(text);
+    return FWritten.back();
 }
 
 void TMemIniFile::WriteInteger(const QString &section, const QString &key, int32_t value)

@@ -71,13 +71,16 @@ public:
 
 private:
     using Name = IniName;
+    // The texts of lines and section names view the text that was read (FPieces), or, once
+    // the program has written them, a string of FWritten; neither ever changes under a view.
     struct Line {
-        QString key;    // empty with isKey false: a line without "=", kept as it stands
-        QString value;
+        QStringView key;    // empty with isKey false: a line without "=", kept as it stands
+        QStringView value;
+        qsizetype written = -1;   // the index in FWritten of a written value
         bool isKey = false;
     };
     struct Section {
-        QString name;
+        QStringView name;
         std::vector<Line> lines;
         // Key -> its last line, kept only once the section is large: a few keys are found
         // faster, and in less memory, by looking through them.
@@ -87,12 +90,29 @@ private:
         // The last line holding the key, or -1.
         qsizetype find(QStringView key) const;
         void append(Line line);
+        // Takes the lines of a section just read (leaving `gathered` empty).
+        void adopt(std::vector<Line> &gathered);
     };
 
+    // Reads the bytes of a file.
+    void readBytes(const QByteArray &bytes);
+    // Forgets everything, with room for about `sectionsExpected` sections.
+    void clear(qsizetype sectionsExpected);
+    // Reads the lines of `text`, a piece of FPieces ending at a line break or at the end. The
+    // lines of the last section stay in `pending` for the pieces after it; closeSection gives
+    // them to their section.
+    void parse(QStringView text, std::vector<Line> &pending);
+    void closeSection(std::vector<Line> &pending);
     const Line *findKey(const QString &section, const QString &key) const;
+    // A view of `text` that stays valid as long as this file.
+    QStringView keep(const QString &text);
 
     QString FFileName;
     TextFileEncoding FEncoding = TextFileEncoding::Ansi;
+    std::vector<QString> FPieces;     // the text read
+    std::vector<QString> FWritten;
     std::vector<Section> FSections;
     QHash<Name, qsizetype> FSectionIndex;   // name -> its last section
+    mutable qsizetype FLastSection = -1;    // the section the last read found
+    bool FRepeatedSections = false;         // whether a section name stands more than once
 };

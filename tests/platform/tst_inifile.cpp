@@ -3,6 +3,7 @@
 #include "platform/MemIniFile.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
@@ -212,6 +213,38 @@ private slots:
         const TMemIniFile ini(path);
         QCOMPARE(ini.ReadString(QStringLiteral("InputItem0"), QStringLiteral("Caption"), QString()),
                  u"商品名～価格"_qs);
+    }
+
+    // A large file is read a piece at a time; whatever piece a section, a line or the first
+    // byte that is not UTF-8 falls in, the file reads as a whole in its one encoding.
+    void largeFileReadsWhole_data()
+    {
+        QTest::addColumn<unsigned>("codePage");
+        QTest::newRow("utf-8") << CodePage::Utf8;
+        QTest::newRow("code page 932, its first Japanese far into the file") << CodePage::ShiftJis;
+    }
+
+    void largeFileReadsWhole()
+    {
+        QFETCH(unsigned, codePage);
+        QString text;
+        for (int i = 0; i < 3000; ++i)
+            text += QStringLiteral("[Item%1]\r\nName=item %1\r\nCount=%1\r\n\r\n").arg(i);
+        text += u"[Last]\r\nCaption=商品名～価格\r\n"_qs;
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("large.QB"));
+        writeAll(path, CodePage::FromUnicode(text, codePage));
+        QVERIFY(QFileInfo(path).size() > 100000);
+
+        const TMemIniFile ini(path);
+        QCOMPARE(ini.ReadSections().size(), 3001);
+        for (int i = 0; i < 3000; ++i) {
+            QCOMPARE(ini.ReadString(QStringLiteral("item%1").arg(i), QStringLiteral("NAME"), QString()),
+                     QStringLiteral("item %1").arg(i));
+            QCOMPARE(ini.ReadInteger(QStringLiteral("Item%1").arg(i), QStringLiteral("Count"), -1), i);
+        }
+        QCOMPARE(ini.ReadString(QStringLiteral("Last"), QStringLiteral("Caption"), QString()), u"商品名～価格"_qs);
+        QCOMPARE(ini.GetText(), text + u"\r\n"_qs);
     }
 
     void newFileHasNoBom()
