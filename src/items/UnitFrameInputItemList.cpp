@@ -5,9 +5,14 @@
 #include "items/TInputDataMap.h"
 
 #include <QCoreApplication>
+#include <QLayout>
 #include <QScopeGuard>
 
 namespace {
+
+// Lays out `widget` and every widget in it, innermost first. A layout that is laid out tells
+// the one around it that it may have changed; outer ones laid out after inner ones stay valid,
+// and showing the widget lays out nothing again.
 void activateLayouts(QWidget *widget)
 {
     for (QObject *child : widget->children()) {
@@ -17,7 +22,8 @@ void activateLayouts(QWidget *widget)
     if (QLayout *layout = widget->layout())
         layout->activate();
 }
-}
+
+} // namespace
 
 TFrameInputItemList::TFrameInputItemList(QWidget *owner)
     : QFrame(owner)
@@ -45,6 +51,7 @@ void TFrameInputItemList::SetInputItemList(const TItemList<TInputBase> &items)
     setSizePolicy(retained);
     hide();
     const auto showAgain = qScopeGuard([this, shown, policy] {
+        // The owners lay themselves out around the list's new height now, before it is shown.
         for (QWidget *owner = parentWidget(); owner; owner = owner->isWindow() ? nullptr : owner->parentWidget()) {
             QEvent request(QEvent::LayoutRequest);
             QCoreApplication::sendEvent(owner, &request);
@@ -75,13 +82,15 @@ void TFrameInputItemList::SetInputItemList(const TItemList<TInputBase> &items)
         // Every other frame is gone, so the numbered names are distinct.
         QFrame *frame = item->CreateFrameNamedUniquely(this, QStringLiteral("Frame%1").arg(i));
         FrameLayout->addWidget(frame);
-        // A frame is as high as its content needs in the desktop's font and style.
+        // A frame is as high as its content needs in the desktop's font and style; laid out
+        // before it is measured, each of its parts is measured once.
         frame->ensurePolished();
         activateLayouts(frame);
         height += frame->sizeHint().height();
         FInputItems.push_back(item.get());
-        // Every new widget posts events to itself, and each further post to it is weighed
-        // against every event waiting: delivered now and then, the waiting ones stay few.
+        // Every new widget posts events to itself, and Qt weighs each further post to a widget
+        // that has one waiting against every event waiting: delivered now and then (as in any
+        // wait of the program), the waiting events stay few.
         if (FInputItems.size() % 16 == 0)
             QCoreApplication::sendPostedEvents();
     }

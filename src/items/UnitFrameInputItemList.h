@@ -28,7 +28,8 @@ public:
     // named "Frame" followed by the item's index, after deleting the items' former frames and
     // any frame of another list still shown; the height becomes the sum of the frames' heights
     // (0 for none). The items are remembered, not owned: call again after any change to the
-    // item list and before the items go. Throws when an item cannot make its frame.
+    // item list and before the items go. Events waiting in the program's queue are delivered
+    // while the frames are made. Throws when an item cannot make its frame.
     void SetInputItemList(const TItemList<TInputBase> &items);
     // A new map (caller owns) of each shown item's entered data under its tag name; of items
     // sharing a tag name, the first one's data stays.
