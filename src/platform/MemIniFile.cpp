@@ -6,7 +6,7 @@
 #include <QFile>
 #include <QSaveFile>
 
-#include <algorithm>
+#include <iterator>
 
 namespace {
 
@@ -114,64 +114,75 @@ TMemIniFile::TMemIniFile(const QString &fileName)
         return;
     if (!file.open(QIODevice::ReadOnly))
         throw EFOpenError(fileName, file.errorString());
-    // Read straight from the file's pages where it can be mapped, so that a large file is not
-    // first copied whole.
-    const qint64 size = file.size();
-    if (uchar *mapped = size > 0 ? file.map(0, size) : nullptr) {
-        readBytes(QByteArray::fromRawData(reinterpret_cast<const char *>(mapped), qsizetype(size)));
+    if (readPieces(file))
         return;
-    }
+    // Not UTF-8 without a BOM: read whole, in the encoding the file is found to have.
+    if (!file.seek(0))
+        throw EFOpenError(fileName, file.errorString());
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
         throw EFOpenError(fileName, file.errorString());
-    readBytes(bytes);
+    SetText(DecodeTextFile(bytes, &FEncoding));
 }
 
-void TMemIniFile::readBytes(const QByteArray &bytes)
+bool TMemIniFile::readPieces(QFile &file)
 {
-    const QByteArrayView all(bytes);
-    const bool bom = all.startsWith("\xFF\xFE") || all.startsWith("\xFE\xFF") || all.startsWith("\xEF\xBB\xBF");
-    if (bom || CodePage::SystemAnsi() != CodePage::Utf8) {
-        SetText(DecodeTextFile(bytes, &FEncoding));
-        return;
-    }
-    // The usual file, UTF-8 without a BOM, is decoded and read a piece of whole lines at a
-    // time: each piece is read while it is fresh in the processor's cache, and no block of the
-    // size of the whole text is asked of the system.
-    constexpr qsizetype PieceBytes = 32 * 1024;
-    clear(std::count(all.begin(), all.end(), '['));
+    if (CodePage::SystemAnsi() != CodePage::Utf8)
+        return false;
+    // The usual file, UTF-8 without a BOM, is read and decoded a piece of whole lines at a
+    // time: each piece is parsed while it is fresh in the processor's cache, and neither the
+    // file's bytes nor its text are ever held in one block of their whole size.
+    constexpr qint64 PieceBytes = 32 * 1024;
+    clear();
     FEncoding = TextFileEncoding::Ansi;
     std::vector<Line> pending;
-    for (qsizetype from = 0; from < all.size();) {
-        qsizetype to = all.size();
-        if (to - from > PieceBytes) {
-            const qsizetype lineEnd = all.indexOf('\n', from + PieceBytes);
-            if (lineEnd >= 0)
-                to = lineEnd + 1;
+    QByteArray bytes;
+    bool first = true;
+    while (true) {
+        const QByteArray read = file.read(PieceBytes);
+        if (file.error() != QFileDevice::NoError)
+            throw EFOpenError(FFileName, file.errorString());
+        if (first && (read.startsWith("\xFF\xFE") || read.startsWith("\xFE\xFF") || read.startsWith("\xEF\xBB\xBF")))
+            return false;
+        first = false;
+        bytes += read;
+        const bool end = read.isEmpty() || file.atEnd();
+        // Up to the last line break (which is never part of a longer UTF-8 sequence), or all
+        // at the end.
+        const qsizetype cut = end ? bytes.size() : bytes.lastIndexOf('\n') + 1;
+        if (cut > 0) {
+            bool valid = false;
+            FPieces.push_back(CodePage::ToUnicodeUtf8(QByteArrayView(bytes).first(cut), &valid));
+            if (!valid) {
+                clear();
+                return false;
+            }
+            parse(FPieces.back(), pending);
+            bytes.remove(0, cut);
         }
-        bool valid = false;
-        FPieces.push_back(CodePage::ToUnicodeUtf8(all.sliced(from, to - from), &valid));
-        if (!valid) {
-            // Not UTF-8 after all: the whole file is decoded as its encoding is found to be.
-            SetText(DecodeTextFile(bytes, &FEncoding));
-            return;
-        }
-        parse(FPieces.back(), pending);
-        from = to;
+        if (end)
+            break;
+        // Room for as many sections as the rest of the file holds at the rate of its start, so
+        // that the lists are not copied again and again as they grow.
+        if (FPieces.size() == 1 && file.pos() > 0)
+            reserveSections(qsizetype(FSections.size()) * (file.size() / file.pos() + 1));
     }
     closeSection(pending);
+    return true;
 }
 
 void TMemIniFile::SetText(const QString &text)
 {
-    clear(QStringView(text).count(u'['));
+    clear();
+    // Room for every section at once (a "[" inside a value only adds a little).
+    reserveSections(QStringView(text).count(u'['));
     FPieces.push_back(text);
     std::vector<Line> pending;
     parse(FPieces.back(), pending);
     closeSection(pending);
 }
 
-void TMemIniFile::clear(qsizetype sectionsExpected)
+void TMemIniFile::clear()
 {
     FSections.clear();
     FSectionIndex.clear();
@@ -179,10 +190,12 @@ void TMemIniFile::clear(qsizetype sectionsExpected)
     FWritten.clear();
     FLastSection = -1;
     FRepeatedSections = false;
-    // Room for every section at once (a "[" inside a value only adds a little): the lists are
-    // not copied as they grow.
-    FSections.reserve(size_t(sectionsExpected));
-    FSectionIndex.reserve(sectionsExpected);
+}
+
+void TMemIniFile::reserveSections(qsizetype count)
+{
+    FSections.reserve(size_t(count));
+    FSectionIndex.reserve(count);
 }
 
 void TMemIniFile::parse(QStringView text, std::vector<Line> &pending)

@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <vector>
 
+class QFile;
+
 // A section or key name looked up ignoring case, without making an upper-cased copy. It views
 // the text of a stored name, which is never changed once stored.
 struct IniName
@@ -94,10 +96,12 @@ private:
         void adopt(std::vector<Line> &gathered);
     };
 
-    // Reads the bytes of a file.
-    void readBytes(const QByteArray &bytes);
-    // Forgets everything, with room for about `sectionsExpected` sections.
-    void clear(qsizetype sectionsExpected);
+    // Reads a file of UTF-8 without a BOM; false, with nothing read, for any other file.
+    bool readPieces(QFile &file);
+    // Forgets everything.
+    void clear();
+    // Makes room for about `count` sections in all.
+    void reserveSections(qsizetype count);
     // Reads the lines of `text`, a piece of FPieces ending at a line break or at the end. The
     // lines of the last section stay in `pending` for the pieces after it; closeSection gives
     // them to their section.
