@@ -32,14 +32,6 @@ QString timeFormat()
     return result.trimmed();
 }
 
-// A serial date as the pickers hold it: a day and a time of day in no time zone (they keep
-// Qt's UTC), so every time of every day can be picked, and no step of a picker asks the
-// system for its time zone.
-QDateTime pickerValue(double serial)
-{
-    return QDateTime(SerialDate::ToDate(serial), SerialDate::ToTime(serial), Qt::UTC);
-}
-
 } // namespace
 
 TFrameInputDateTime::TFrameInputDateTime(QWidget *owner, const TInputDateTime &item)
@@ -68,7 +60,7 @@ void TFrameInputDateTime::UpdateControls()
     // format with a date does not free it: both get the full range back, so that a date picker
     // shown after a time-only kind is not stuck on one day.
     const auto reset = [](QDateTimeEdit *picker, double value) {
-        picker->setDateTime(pickerValue(value));
+        picker->setDateTime(SerialDate::ToDateTime(value));
         picker->clearMinimumDateTime();
         picker->clearMaximumDateTime();
     };
@@ -81,7 +73,6 @@ void TFrameInputDateTime::CreatePicker2()
 {
     Picker2 = new QDateTimeEdit(GroupBox);
     Picker2->setObjectName(QStringLiteral("Picker2"));
-    Picker2->setTimeSpec(Qt::UTC);
     Picker2->setDisplayFormat(timeFormat());
     Picker2->hide();
     GroupBoxLayout->insertWidget(GroupBoxLayout->indexOf(Picker) + 1, Picker2, 0, Qt::AlignTop);

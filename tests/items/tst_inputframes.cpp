@@ -58,12 +58,6 @@ void typeText(QWidget *widget, const QString &text)
     }
 }
 
-// A day and a time of day as the date pickers hold them: in no time zone (Qt's UTC).
-QDateTime pickerTime(QDate date, QTime time)
-{
-    return QDateTime(date, time, Qt::UTC);
-}
-
 QString outputText(TInputBase &item)
 {
     const std::unique_ptr<TOutputData> output = item.CreateOutputData();
@@ -279,8 +273,8 @@ private slots:
         TFrameInputDateTime *frame = item.GetFrame();
         host.show();
         // The user's picks are undone by every update.
-        frame->Picker->setDateTime(pickerTime(QDate(2001, 2, 3), QTime(4, 5, 6)));
-        frame->Picker2->setDateTime(pickerTime(QDate(2001, 2, 3), QTime(7, 8, 9)));
+        frame->Picker->setDateTime(QDateTime(QDate(2001, 2, 3), QTime(4, 5, 6)));
+        frame->Picker2->setDateTime(QDateTime(QDate(2001, 2, 3), QTime(7, 8, 9)));
 
         TInputDateTime settings;
         settings.SetKind(kind);
@@ -294,8 +288,8 @@ private slots:
         QVERIFY(frame->Picker2->displayedSections() & QDateTimeEdit::TimeSections_Mask);
         QVERIFY(!(frame->Picker2->displayedSections() & QDateTimeEdit::DateSections_Mask));
         QCOMPARE(frame->Picker2->isVisible(), picker2Shown);
-        QCOMPARE(frame->Picker->dateTime(), pickerTime(QDate::currentDate(), QTime(0, 0)));
-        QCOMPARE(frame->Picker2->dateTime(), pickerTime(QDate(1899, 12, 30), QTime(0, 0)));
+        QCOMPARE(frame->Picker->dateTime(), QDateTime(QDate::currentDate(), QTime(0, 0)));
+        QCOMPARE(frame->Picker2->dateTime(), QDateTime(QDate(1899, 12, 30), QTime(0, 0)));
 
         // The settings button stands right beside the last picker shown.
         const QWidget *last = picker2Shown ? frame->Picker2 : frame->Picker;
@@ -361,8 +355,7 @@ private slots:
             frame->UpdateControls();
         }
 
-        QDateTimeEdit fresh;
-        fresh.setTimeSpec(Qt::UTC);
+        const QDateTimeEdit fresh;
         for (const QDateTimeEdit *picker : {frame->Picker, frame->Picker2}) {
             if (!picker)
                 continue;
@@ -372,11 +365,11 @@ private slots:
         // The user steps the picker's first part and picks a day and a time of their own.
         frame->Picker->setFocus();
         QTest::keyClick(frame->Picker, Qt::Key_Up);
-        QVERIFY(frame->Picker->dateTime() != pickerTime(QDate::currentDate(), QTime(0, 0)));
-        frame->Picker->setDateTime(pickerTime(QDate(2001, 2, 3), QTime(4, 5, 6)));
+        QVERIFY(frame->Picker->dateTime() != QDateTime(QDate::currentDate(), QTime(0, 0)));
+        frame->Picker->setDateTime(QDateTime(QDate(2001, 2, 3), QTime(4, 5, 6)));
         if (frame->Picker2)
             frame->Picker2->setTime(QTime(7, 8, 9));
-        QCOMPARE(frame->Picker->dateTime(), pickerTime(QDate(2001, 2, 3), QTime(4, 5, 6)));
+        QCOMPARE(frame->Picker->dateTime(), QDateTime(QDate(2001, 2, 3), QTime(4, 5, 6)));
         const QString expected = kinds.back() == 1 ? QDate::currentDate().toString(u"yyyyMMdd"_qs) + u"040506"_qs
                                  : kinds.back() == 2 ? u"20010203070809"_qs
                                                      : u"20010203000000"_qs;
@@ -404,9 +397,9 @@ private slots:
         item.SetFormat(u"yyyymmddhhnnss"_qs);
         item.CreateFrame(&host.window, u"Frame0"_qs);
         TFrameInputDateTime *frame = item.GetFrame();
-        frame->Picker->setDateTime(pickerTime(QDate(2024, 3, 5), QTime(10, 20, 30)));
+        frame->Picker->setDateTime(QDateTime(QDate(2024, 3, 5), QTime(10, 20, 30)));
         if (frame->Picker2)
-            frame->Picker2->setDateTime(pickerTime(QDate(1899, 12, 30), QTime(12, 34, 56)));
+            frame->Picker2->setDateTime(QDateTime(QDate(1899, 12, 30), QTime(12, 34, 56)));
         QCOMPARE(outputText(item), expected);
     }
 
@@ -596,7 +589,7 @@ private slots:
         item.CreateFrame(&host.window, u"Frame0"_qs);
         TFrameInputDateTime *frame = item.GetFrame();
         host.show();
-        frame->Picker->setDateTime(pickerTime(QDate(2001, 2, 3), QTime(4, 5, 6)));
+        frame->Picker->setDateTime(QDateTime(QDate(2001, 2, 3), QTime(4, 5, 6)));
         runGear<TFormInputItemDate>(frame, [](TFormInputItemDate *dialog) {
             dialog->ComboBoxKind->setCurrentIndex(2);
             dialog->BtnOk->click();
@@ -607,7 +600,7 @@ private slots:
         QCOMPARE(frame->Picker->dateTime(), QDateTime(QDate::currentDate(), QTime(0, 0)));
 
         // Even with the kind unchanged, OK resets the pickers.
-        frame->Picker->setDateTime(pickerTime(QDate(2001, 2, 3), QTime(4, 5, 6)));
+        frame->Picker->setDateTime(QDateTime(QDate(2001, 2, 3), QTime(4, 5, 6)));
         runGear<TFormInputItemDate>(frame, [](TFormInputItemDate *dialog) { dialog->BtnOk->click(); });
         QCOMPARE(frame->Picker->dateTime(), QDateTime(QDate::currentDate(), QTime(0, 0)));
     }
