@@ -57,16 +57,19 @@ void TFrameInputDateTime::UpdateControls()
     if (Picker2)
         Picker2->setVisible(kind == 2);
     // A picker with a time-only format pins its date range to the day it is given, and a later
-    // format with a date does not free it: both get the full range back, so that a date picker
-    // shown after a time-only kind is not stuck on one day.
-    const auto reset = [](QDateTimeEdit *picker, double value) {
+    // format with a date does not free it: a time-only picker gets the full range back, so that
+    // it is not stuck on one day when it shows a date again. (A picker that shows a date has
+    // never been pinned since it was last freed; freeing it again would only cost time.)
+    const auto reset = [](QDateTimeEdit *picker, double value, bool timeOnly) {
         picker->setDateTime(SerialDate::ToDateTime(value));
-        picker->clearMinimumDateTime();
-        picker->clearMaximumDateTime();
+        if (timeOnly) {
+            picker->clearMinimumDateTime();
+            picker->clearMaximumDateTime();
+        }
     };
-    reset(Picker, SerialDate::Date());
+    reset(Picker, SerialDate::Date(), kind == 1);
     if (Picker2)
-        reset(Picker2, 0);
+        reset(Picker2, 0, true);
 }
 
 void TFrameInputDateTime::CreatePicker2()
