@@ -242,20 +242,19 @@ QImage reducedPalette(const QImage &rgb)
 
 namespace ColourPalette {
 
-QImage WithWholeColourTable(const QImage &picture)
+QImage WithWholeColourTable(QImage picture)
 {
     const QImage::Format format = picture.format();
     if (format == QImage::Format_Mono || format == QImage::Format_MonoLSB) {
         if (picture.colorCount() == 2)
             return picture;
-        QImage whole = picture;
-        QList<QRgb> table = whole.colorTable().mid(0, 2);
+        QList<QRgb> table = picture.colorTable().mid(0, 2);
         if (table.isEmpty())
             table.append(Black);
         if (table.size() == 1)
             table.append(White);
-        whole.setColorTable(table);
-        return whole;
+        picture.setColorTable(table);
+        return picture;
     }
     if (format != QImage::Format_Indexed8)
         return picture;
@@ -266,16 +265,15 @@ QImage WithWholeColourTable(const QImage &picture)
     }
     if (highest < picture.colorCount())
         return picture;
-    QImage whole = picture;
-    QList<QRgb> table = whole.colorTable();
+    QList<QRgb> table = picture.colorTable();
     if (table.isEmpty()) {   // as Qt turns a palette picture without colours into grey levels
         for (int i = 0; i < 256; ++i)
             table.append(qRgb(i, i, i));
     }
     while (table.size() <= highest)
         table.append(Black);
-    whole.setColorTable(table);
-    return whole;
+    picture.setColorTable(table);
+    return picture;
 }
 
 QImage ToIndexed8(const QImage &picture)

@@ -9,8 +9,8 @@ namespace ColourPalette {
 // every index its pixels use, and a 1-bit picture has exactly two colours; missing colours are
 // those Qt gives them when it turns the picture into 32-bit colour (black, then white for 1-bit
 // pictures; grey levels for an 8-bit one without colours, black for indices beyond its colours).
-// Other pictures unchanged.
-QImage WithWholeColourTable(const QImage &picture);
+// Other pictures unchanged. A picture handed over (moved in) is completed without a copy.
+QImage WithWholeColourTable(QImage picture);
 
 // The picture as an 8-bit palette picture of at most 256 opaque colours (a colour keeps its red,
 // green and blue; transparency is dropped). A palette picture keeps its palette and its pixels'

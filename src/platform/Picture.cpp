@@ -1,5 +1,6 @@
 #include "platform/Picture.h"
 
+#include "platform/ColourPalette.h"
 #include "platform/Exception.h"
 #include "platform/GifCodec.h"
 #include "platform/JpegReader.h"
@@ -11,6 +12,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 using PictureChecks::Fault;
 
@@ -133,7 +135,9 @@ QImage TPicture::LoadFromData(const QByteArray &bytes, const QString &name, cons
                                           : readWithQt(bytes, format, image);
     switch (fault) {
     case Fault::None:
-        return image;
+        // A palette picture's pixels may name colours its file never gave: every use of the
+        // picture (painting, shrinking, saving) then finds a colour for each index.
+        return ColourPalette::WithWholeColourTable(std::move(image));
     case Fault::CutOff:
         throw Exception(QStringLiteral("画像ファイル \"%1\" は途中で切れています。").arg(name));
     case Fault::TooLarge:

@@ -13,7 +13,8 @@ public:
     TPicture() = delete;
 
     // The picture in the file, as decoded (format and alpha as the file has them; GIF pictures
-    // as 8-bit palette pictures). Known extensions, in any case: bmp, ico, jpg, jpeg, png, gif;
+    // as 8-bit palette pictures). A palette picture's colour table covers every index its pixels
+    // use, completed as ColourPalette::WithWholeColourTable completes it. Known extensions, in any case: bmp, ico, jpg, jpeg, png, gif;
     // wmf and emf are known but cannot be decoded here. Throws Exception for any other
     // extension, for wmf and emf, for a file that is not a picture of its extension's format
     // or is damaged, for one whose data stop before the picture's end or cannot fill the

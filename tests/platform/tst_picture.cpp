@@ -5,6 +5,7 @@
 #include <QColorSpace>
 #include <QFile>
 #include <QImageWriter>
+#include <QPainter>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -393,6 +394,49 @@ private slots:
         for (int y = 0; y < image.height(); ++y) {
             for (int x = 0; x < image.width(); ++x)
                 QCOMPARE(image.pixelIndex(x, y), y == 7 && x < 3 ? 1 : 0);
+        }
+    }
+
+    // Palette pictures whose pixels name colours the file never gave: those pixels get the
+    // colours Qt gives them in 32-bit colour (black, white for the second of a 1-bit picture),
+    // and painting the picture reads no colour from beyond its table.
+    void paletteCoversEveryIndex_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QList<QRgb>>("colours");   // of the picture's one row
+
+        const QRgb grey = qRgb(0x40, 0x40, 0x40);   // every colour bmpFile gives
+        const QRgb black = qRgb(0, 0, 0);
+        QTest::newRow("run-length 8-bit bmp of one colour, indices 7 and 255")
+            << "rle.bmp" << bmpFile(6, 1, 8, 1, 1, QByteArray("\x02\x00\x02\x07\x02\xff\x00\x01", 8))
+            << QList<QRgb>{grey, grey, black, black, black, black};
+        QTest::newRow("8-bit bmp of two colours, indices 2 and 255")
+            << "eight.bmp" << bmpFile(4, 1, 8, 0, 2, QByteArray("\x00\x01\x02\xff", 4))
+            << QList<QRgb>{grey, grey, black, black};
+        QTest::newRow("4-bit bmp of one colour, index 15")
+            << "four.bmp" << bmpFile(4, 1, 4, 0, 1, QByteArray("\x0f\x00\x00\x00", 4)) << QList<QRgb>{grey, black, grey, grey};
+        QTest::newRow("1-bit bmp of one colour")
+            << "one.bmp" << bmpFile(4, 1, 1, 0, 1, QByteArray("\x50\x00\x00\x00", 4))
+            << QList<QRgb>{grey, qRgb(255, 255, 255), grey, qRgb(255, 255, 255)};
+    }
+
+    void paletteCoversEveryIndex()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, bytes);
+        QFETCH(QList<QRgb>, colours);
+
+        const QImage image = TPicture::LoadFromData(bytes, name);
+        QCOMPARE(image.size(), QSize(int(colours.size()), 1));
+        QImage painted(image.size(), QImage::Format_RGB32);
+        QPainter painter(&painted);
+        painter.drawImage(0, 0, image);
+        painter.end();
+        for (int x = 0; x < image.width(); ++x) {
+            QVERIFY(image.pixelIndex(x, 0) < image.colorCount());
+            QCOMPARE(image.pixel(x, 0), colours[x]);
+            QCOMPARE(painted.pixel(x, 0), colours[x]);
         }
     }
 
