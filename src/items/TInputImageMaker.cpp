@@ -55,6 +55,27 @@ QImage pixelsOnly(const QImage &bitmap)
     return fresh;
 }
 
+// The pixels of the given columns and rows, in that order, in a picture of their own of the
+// same format and colours (no profile, texts or resolution).
+QImage sampled(const QImage &picture, const std::vector<int> &columns, const std::vector<int> &rows)
+{
+    QImage copy(int(columns.size()), int(rows.size()), picture.format());
+    copy.setColorTable(picture.colorTable());
+    copy.fill(0);
+    const int bytes = picture.depth() / 8;   // per pixel; 0 for 1-bit pictures
+    for (size_t j = 0; j < rows.size(); ++j) {
+        const uchar *in = picture.constScanLine(rows[j]);
+        uchar *out = copy.scanLine(int(j));
+        for (size_t i = 0; i < columns.size(); ++i) {
+            if (bytes == 0)
+                copy.setPixel(int(i), int(j), uint(picture.pixelIndex(columns[i], rows[j])));
+            else
+                std::memcpy(out + i * size_t(bytes), in + size_t(columns[i]) * size_t(bytes), size_t(bytes));
+        }
+    }
+    return copy;
+}
+
 // The indices Resize keeps along one side of `length` pixels shrunk to `target`: asked of Qt's
 // sampler itself, on a line of pixels that hold their own index.
 std::vector<int> keptIndices(int length, int target, bool vertical)
@@ -103,17 +124,17 @@ void TInputImageMaker::Resize(QImage &bitmap, int32_t width, int32_t height)
 
 QImage TInputImageMaker::ZoomOutOnWhite(const QImage &picture, int32_t maxHeight, int32_t maxWidth)
 {
-    // An opaque 32-bit picture (every colour JPEG) is flattened already: shrinking it first
-    // spares a full-size copy. Any other is flattened first, as it always was: Qt samples other
-    // formats differently when shrinking, so the other order would change pixels.
-    if (picture.format() == QImage::Format_RGB32) {
-        QImage bitmap = picture;
-        TInputImageMaker::ZoomOut(bitmap, maxHeight, maxWidth);
-        return bitmap.isNull() ? bitmap : pixelsOnly(bitmap);
-    }
-    QImage bitmap = flatten(picture);
-    TInputImageMaker::ZoomOut(bitmap, maxHeight, maxWidth);
-    return bitmap;
+    // An opaque 32-bit picture (every colour JPEG) is flattened already.
+    if (maxHeight >= picture.height() && maxWidth >= picture.width())
+        return picture.format() == QImage::Format_RGB32 ? pixelsOnly(picture) : flatten(picture);
+    const TPictureSampling sampling = Sampler(maxHeight, maxWidth)(picture.size());
+    if (sampling.IsEmpty())   // shrunk to nothing
+        return QImage();
+    // Flattening takes each pixel alone: flattening only the pixels that shrinking keeps gives
+    // the bitmap that flattening the whole picture and shrinking it would, without a full-size
+    // copy of the picture.
+    const QImage kept = sampled(picture, sampling.Columns, sampling.Rows);
+    return kept.format() == QImage::Format_RGB32 ? kept : flatten(kept);
 }
 
 TPictureSampler TInputImageMaker::Sampler(int32_t maxHeight, int32_t maxWidth)

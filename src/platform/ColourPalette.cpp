@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <vector>
 
@@ -258,11 +259,9 @@ QImage WithWholeColourTable(QImage picture)
     }
     if (format != QImage::Format_Indexed8)
         return picture;
-    int highest = -1;
-    for (int y = 0; y < picture.height() && highest < 255; ++y) {
-        const uchar *line = picture.constScanLine(y);
-        highest = std::max<int>(highest, *std::max_element(line, line + picture.width()));
-    }
+    uchar highest = 0;
+    for (int y = 0; y < picture.height() && highest < 255; ++y)
+        highest |= IndexBound(picture.constScanLine(y), picture.width());
     if (highest < picture.colorCount())
         return picture;
     QList<QRgb> table = picture.colorTable();
@@ -274,6 +273,23 @@ QImage WithWholeColourTable(QImage picture)
         table.append(Black);
     picture.setColorTable(table);
     return picture;
+}
+
+uchar IndexBound(const uchar *indices, qsizetype count)
+{
+    quint64 bits = 0;
+    qsizetype i = 0;
+    for (; i + 64 <= count; i += 64) {
+        quint64 w[8];
+        std::memcpy(w, indices + i, sizeof w);
+        bits |= w[0] | w[1] | w[2] | w[3] | w[4] | w[5] | w[6] | w[7];
+    }
+    for (; i < count; ++i)
+        bits |= indices[i];
+    bits |= bits >> 32;
+    bits |= bits >> 16;
+    bits |= bits >> 8;
+    return uchar(bits);
 }
 
 QImage ToIndexed8(const QImage &picture)

@@ -114,6 +114,9 @@ Fault readFirstPicture(GifFileType &gif, const MemorySource &source, int transpa
     const qint64 screenPixels = qint64(width) * height;
     if (screenPixels > 4 * framePixels && screenPixels > MaxUnbackedScreenPixels)
         return Fault::Damaged;
+    if (const Fault fault = PictureChecks::CheckFileBacksSize(width, height, source.bytes.size());
+        fault != Fault::None)
+        return fault;
 
     const ColorMapObject *map = frame.ColorMap ? frame.ColorMap : gif.SColorMap;
     QList<QRgb> table = colourTable(map, transparent);
@@ -123,9 +126,11 @@ Fault readFirstPicture(GifFileType &gif, const MemorySource &source, int transpa
         return Fault::TooLarge;
     const bool covered = frame.Left <= 0 && frame.Top <= 0 && frame.Left + frame.Width >= width
                          && frame.Top + frame.Height >= height;
-    const int background = covered ? 0 : backgroundIndex(gif, transparent, table, used);
-    image.fill(uint(background));
-    used = std::max(used, background + 1);
+    if (!covered) {   // else every pixel comes from the picture
+        const int background = backgroundIndex(gif, transparent, table, used);
+        image.fill(uint(background));
+        used = std::max(used, background + 1);
+    }
 
     std::vector<GifPixelType> row(size_t(frame.Width));
     const auto readRow = [&](int y) {
@@ -135,7 +140,7 @@ Fault readFirstPicture(GifFileType &gif, const MemorySource &source, int transpa
             return true;
         const int count = std::min(frame.Width, width - frame.Left);
         std::memcpy(image.scanLine(frame.Top + y) + frame.Left, row.data(), size_t(count));
-        used = std::max(used, 1 + int(*std::max_element(row.begin(), row.begin() + count)));
+        used = std::max(used, 1 + int(ColourPalette::IndexBound(row.data(), count)));
         return true;
     };
     if (frame.Interlace) {   // rows 0, 8, 16..., then 4, 12..., then 2, 6..., then 1, 3...

@@ -16,9 +16,6 @@ using PictureChecks::Fault;
 
 namespace {
 
-// Huffman coding spends at least one bit on every 8 x 8 block of the full-size component.
-constexpr qint64 MaxHuffmanPixelsPerByte = 8 * 64;
-
 struct ErrorManager : jpeg_error_mgr
 {
     std::jmp_buf jump;
@@ -163,8 +160,12 @@ Fault decode(jpeg_decompress_struct &info, ErrorManager &errors, const QByteArra
     const QSize size(int(info.image_width), int(info.image_height));
     if (const Fault fault = PictureChecks::CheckDecodedSize(size.width(), size.height()); fault != Fault::None)
         return fault;
-    if (!info.arith_code && qint64(size.width()) * size.height() > MaxHuffmanPixelsPerByte * bytes.size())
+    const qint64 pixels = qint64(size.width()) * size.height();
+    if (!info.arith_code && pixels > PictureChecks::MaxHuffmanPixelsPerByte * bytes.size())
         return Fault::CutOff;
+    if (const Fault fault = PictureChecks::CheckFileBacksSize(size.width(), size.height(), bytes.size());
+        fault != Fault::None)
+        return fault;
     if (!isColour(info) && info.out_color_space != JCS_GRAYSCALE)
         return Fault::Damaged;
 

@@ -102,6 +102,9 @@ Fault readWithQt(const QByteArray &bytes, const QByteArray &format, QImage &imag
         return Fault::Damaged;
     if (format == "bmp" && source.WantedMore())
         return Fault::CutOff;
+    // Qt's BMP and icon readers take colour indices as they stand, beyond the file's colours
+    // too: every use of the picture (painting, shrinking, saving) must find a colour for each.
+    image = ColourPalette::WithWholeColourTable(std::move(image));
     return Fault::None;
 }
 
@@ -135,9 +138,7 @@ QImage TPicture::LoadFromData(const QByteArray &bytes, const QString &name, cons
                                           : readWithQt(bytes, format, image);
     switch (fault) {
     case Fault::None:
-        // A palette picture's pixels may name colours its file never gave: every use of the
-        // picture (painting, shrinking, saving) then finds a colour for each index.
-        return ColourPalette::WithWholeColourTable(std::move(image));
+        return image;
     case Fault::CutOff:
         throw Exception(QStringLiteral("画像ファイル \"%1\" は途中で切れています。").arg(name));
     case Fault::TooLarge:

@@ -37,6 +37,15 @@ Fault CheckDecodedSize(qint64 width, qint64 height)
     return Fault::None;
 }
 
+Fault CheckFileBacksSize(qint64 width, qint64 height, qint64 fileBytes)
+{
+    constexpr qint64 FreePixels = qint64(16) << 20;
+    const qint64 pixels = width * height;
+    if (pixels > FreePixels && pixels > MaxHuffmanPixelsPerByte * fileBytes)
+        return Fault::TooLarge;
+    return Fault::None;
+}
+
 Fault CheckBmp(const QByteArray &bytes)
 {
     constexpr qint64 FileHeader = 14;
@@ -128,7 +137,7 @@ Fault CheckPng(const QByteArray &bytes)
     const qint64 rowBytes = 1 + (width * bitsPerPixel + 7) / 8;
     if (rowBytes > (compressed + 1) * MaxInflation / height)
         return Fault::CutOff;
-    return Fault::None;
+    return CheckFileBacksSize(width, height, size);
 }
 
 Fault CheckIco(const QByteArray &bytes)

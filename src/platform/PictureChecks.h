@@ -22,6 +22,16 @@ inline constexpr qint64 MaxDecodedBytes = qint64(512) << 20;
 // TooLarge when width x height pixels of 32 bits exceed MaxDecodedBytes, else None.
 Fault CheckDecodedSize(qint64 width, qint64 height);
 
+// Huffman coding spends at least one bit on every 8 x 8 block of a JPEG's full-size component.
+inline constexpr qint64 MaxHuffmanPixelsPerByte = 8 * 64;
+
+// Pictures up to 16 megapixels are decoded whatever the size of their files; a larger one needs
+// as many bytes as a Huffman-coded JPEG of its size needs at the least. GIF, PNG and
+// arithmetic-coded JPEG can fill a nearly blank picture of any size with far fewer, and such a
+// small file must not cost the time and memory of a huge picture. TooLarge when the file is too
+// small for the picture, else None.
+Fault CheckFileBacksSize(qint64 width, qint64 height, qint64 fileBytes);
+
 // The headers of a BMP against the data that follow them: the rows of an uncompressed picture
 // must be present whole; a run-length one cannot paint more than 255 pixels with two bytes.
 Fault CheckBmp(const QByteArray &bytes);

@@ -429,6 +429,8 @@ void TestInputData::imageZoomOutKeepsPixelsAndBytes_data()
     QTest::newRow("transparent PNG") << "d.png" << encoded(clear, "png") << QSize(40, 40) << "out.png";
     QTest::newRow("palette PNG") << "e.png" << encoded(testPicture(97, 61).convertToFormat(QImage::Format_Indexed8), "png")
                                  << QSize(40, 40) << "out.png";
+    QTest::newRow("16-bit grey PNG") << "g.png" << encoded(testPicture(97, 61).convertToFormat(QImage::Format_Grayscale16), "png")
+                                     << QSize(40, 40) << "out.png";
     QTest::newRow("1-bit BMP") << "f.bmp" << readAll(QStringLiteral(SITEWICK_TEST_DATA "/one-bit-sixteen-colours.bmp"))
                                << QSize(3, 3) << "out.bmp";
 }

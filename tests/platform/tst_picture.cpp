@@ -66,13 +66,20 @@ QByteArray pngChunk(const QByteArray &type, const QByteArray &data)
     return bigEndian(quint32(data.size())) + body + bigEndian(crc32(body));
 }
 
+// A PNG of side x side pixels of `bits` bits of grey (colour type 0) or colour (2) whose image
+// data are `raw` compressed.
+QByteArray pngFile(quint32 side, int bits, int colourType, const QByteArray &raw)
+{
+    const QByteArray compressed = qCompress(raw, 9).mid(4);   // zlib stream
+    return QByteArray("\x89PNG\r\n\x1a\n", 8)
+           + pngChunk("IHDR", bigEndian(side) + bigEndian(side) + char(bits) + char(colourType) + QByteArray(3, '\0'))
+           + pngChunk("IDAT", compressed) + pngChunk("IEND", {});
+}
+
 // A valid PNG header for a side x side RGB picture with a few bytes of image data.
 QByteArray hugePngHeader(quint32 side)
 {
-    const QByteArray compressed = qCompress(QByteArray(1000, '\0')).mid(4);   // zlib stream
-    return QByteArray("\x89PNG\r\n\x1a\n", 8)
-           + pngChunk("IHDR", bigEndian(side) + bigEndian(side) + QByteArray("\x08\x02\x00\x00\x00", 5))
-           + pngChunk("IDAT", compressed) + pngChunk("IEND", {});
+    return pngFile(side, 8, 2, QByteArray(1000, '\0'));
 }
 
 QByteArray littleEndian(quint32 value, int size)
@@ -126,10 +133,11 @@ struct GifPicture
     bool interlaced = false;
     int transparent = -1;
     int background = 0;
+    bool blank = false;
 };
 
 // A GIF written by giflib: an 8-colour global palette, one picture whose pixel (x, y) of the
-// frame has index (x + 2y) % 8.
+// frame has index (x + 2y) % 8, or 0 throughout when blank.
 QByteArray gifFile(const GifPicture &picture)
 {
     QByteArray bytes;
@@ -164,7 +172,7 @@ QByteArray gifFile(const GifPicture &picture)
     for (const int y : rows) {
         std::vector<GifPixelType> line(size_t(f.width()));
         for (int x = 0; x < f.width(); ++x)
-            line[size_t(x)] = GifPixelType((x + 2 * y) % 8);
+            line[size_t(x)] = GifPixelType(picture.blank ? 0 : (x + 2 * y) % 8);
         EGifPutLine(gif, line.data(), f.width());
     }
     EGifCloseFile(gif, &error);
@@ -172,8 +180,18 @@ QByteArray gifFile(const GifPicture &picture)
     return bytes;
 }
 
-// A CMYK JPEG, as print software writes them (Adobe's inverted CMYK).
-QByteArray cmykJpeg(int width, int height)
+// A JPEG written by libjpeg itself: Adobe's inverted CMYK as print software writes it, or colour
+// coded arithmetically, which Qt's writer cannot make; blank pictures are one grey throughout.
+struct LibjpegPicture
+{
+    int width;
+    int height;
+    J_COLOR_SPACE space = JCS_CMYK;   // or JCS_RGB
+    bool arithmetic = false;
+    bool blank = false;
+};
+
+QByteArray libjpegFile(const LibjpegPicture &picture)
 {
     struct Output : jpeg_destination_mgr
     {
@@ -201,20 +219,23 @@ QByteArray cmykJpeg(int width, int height)
     info.err = jpeg_std_error(&errors);
     jpeg_create_compress(&info);
     info.dest = &output;
-    info.image_width = JDIMENSION(width);
-    info.image_height = JDIMENSION(height);
-    info.input_components = 4;
-    info.in_color_space = JCS_CMYK;
+    const int components = picture.space == JCS_CMYK ? 4 : 3;
+    info.image_width = JDIMENSION(picture.width);
+    info.image_height = JDIMENSION(picture.height);
+    info.input_components = components;
+    info.in_color_space = picture.space;
     jpeg_set_defaults(&info);
+    info.arith_code = picture.arithmetic;
     jpeg_start_compress(&info, TRUE);
-    std::vector<JSAMPLE> row(size_t(width) * 4);
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            JSAMPLE *p = &row[size_t(x) * 4];
+    std::vector<JSAMPLE> row(size_t(picture.width) * size_t(components), JSAMPLE(128));
+    for (int y = 0; y < picture.height; ++y) {
+        for (int x = 0; x < picture.width && !picture.blank; ++x) {
+            JSAMPLE *p = &row[size_t(x) * size_t(components)];
             p[0] = JSAMPLE(x * 9);
             p[1] = JSAMPLE(y * 11);
             p[2] = JSAMPLE((x + y) * 5);
-            p[3] = JSAMPLE(255 - x * 3);
+            if (components == 4)
+                p[3] = JSAMPLE(255 - x * 3);
         }
         JSAMPROW rows[1] = {row.data()};
         jpeg_write_scanlines(&info, rows, 1);
@@ -305,7 +326,8 @@ private slots:
         QTest::newRow("colour, 4:2:0") << encode(testPicture(), "jpeg");
         QTest::newRow("progressive") << encode(testPicture(), "jpeg", true);
         QTest::newRow("grey") << encode(testPicture().convertToFormat(QImage::Format_Grayscale8), "jpeg");
-        QTest::newRow("CMYK") << cmykJpeg(37, 21);
+        QTest::newRow("CMYK") << libjpegFile({37, 21});
+        QTest::newRow("arithmetic coding") << libjpegFile({37, 21, JCS_RGB, true});
         QTest::newRow("profile, comment and resolution") << encode(described, "jpeg");
     }
 
@@ -331,7 +353,7 @@ private slots:
         QTest::addColumn<QByteArray>("bytes");
         QTest::newRow("colour") << encode(testPicture(), "jpeg");
         QTest::newRow("progressive") << encode(testPicture(), "jpeg", true);
-        QTest::newRow("CMYK") << cmykJpeg(64, 48);
+        QTest::newRow("CMYK") << libjpegFile({64, 48});
     }
 
     void jpegSampledWhileDecoded()
@@ -509,8 +531,15 @@ private slots:
             << "text.png" << png.left(33) + bigEndian(0x6A000000) + "tEXtComment\0" + QByteArray(25, 'x') << cutOff;
         QTest::newRow("png header claims 10000 x 10000")
             << "claims.png" << hugePngHeader(10000) << cutOff;
-        QTest::newRow("30000 x 30000 png header") << "huge.png" << hugePngHeader(30000)
-                                                  << "画像ファイル \"%1\" は大きすぎて読み込めません。";
+        const QString tooLarge = QStringLiteral("画像ファイル \"%1\" は大きすぎて読み込めません。");
+        QTest::newRow("30000 x 30000 png header") << "huge.png" << hugePngHeader(30000) << tooLarge;
+        // Blank pictures of over 16 megapixels that a few kilobytes fill.
+        QTest::newRow("arithmetic-coded jpeg of 4097 x 4097")
+            << "blank.jpg" << libjpegFile({4097, 4097, JCS_RGB, true, true}) << tooLarge;
+        QTest::newRow("gif of 4097 x 4097")
+            << "blank.gif" << gifFile({QSize(4097, 4097), QRect(0, 0, 4097, 4097), false, -1, 0, true}) << tooLarge;
+        QTest::newRow("1-bit png of 4097 x 4097")
+            << "blank.png" << pngFile(4097, 1, 0, QByteArray(4097 * (1 + 513), '\0')) << tooLarge;
     }
 
     void refused()
