@@ -16,10 +16,19 @@ using PictureChecks::Fault;
 
 namespace {
 
+// Huffman coding spends at least one bit on every 8 x 8 block of the full-size component.
+constexpr qint64 MaxHuffmanPixelsPerByte = 8 * 64;
+
+// A progressive picture is gathered scan by scan, and each scan passes over every pixel of its
+// components, whether its data say much or nothing: a few bytes can ask for hundreds of scans.
+// The scans together may pass over this many times the pixels the file backs.
+constexpr qint64 MaxScanPassesPerPixel = 16;
+
 struct ErrorManager : jpeg_error_mgr
 {
     std::jmp_buf jump;
     bool dataEndedEarly = false;
+    bool tooManyScans = false;
     JOCTET *profile = nullptr;   // the colour profile, malloc'ed by libjpeg
     unsigned int profileLength = 0;
 };
@@ -38,6 +47,29 @@ extern "C" void emitMessage(j_common_ptr info, int level)
     ++errors->num_warnings;
     if (errors->msg_code == JWRN_JPEG_EOF || errors->msg_code == JWRN_HIT_MARKER)
         errors->dataEndedEarly = true;
+}
+
+// Counts the pixels that the scans of a progressive picture pass over while they are gathered
+// (called before each row of blocks of a scan), and stops the decoder beyond the limit.
+struct ScanWork : jpeg_progress_mgr
+{
+    qint64 pixels = 0;
+    qint64 limit = 0;
+};
+
+extern "C" void countScanWork(j_common_ptr common)
+{
+    auto *info = reinterpret_cast<j_decompress_ptr>(common);
+    auto *work = static_cast<ScanWork *>(info->progress);
+    for (int c = 0; c < info->comps_in_scan; ++c) {
+        const jpeg_component_info &component = *info->cur_comp_info[c];
+        work->pixels += qint64(component.width_in_blocks) * component.v_samp_factor * DCTSIZE2;
+    }
+    if (work->pixels > work->limit) {
+        auto *errors = static_cast<ErrorManager *>(info->err);
+        errors->tooManyScans = true;
+        std::longjmp(errors->jump, 1);
+    }
 }
 
 // Resolution and comments as Qt's reader keeps them; a comment is "key: value", or the whole
@@ -104,17 +136,22 @@ QRgb fromCmyk(const JSAMPLE *cmyk)
 }
 
 // Decodes every row; keeps the whole picture in `image`, or with `sampling` only its pixels.
-Fault decodeRows(jpeg_decompress_struct &info, ErrorManager &errors, QImage &image, const TPictureSampling *sampling)
+Fault decodeRows(jpeg_decompress_struct &info, ErrorManager &errors, ScanWork &work, QImage &image,
+                 const TPictureSampling *sampling)
 {
-    if (setjmp(errors.jump))
-        return Fault::Damaged;
+    if (setjmp(errors.jump)) {
+        info.progress = nullptr;
+        return errors.tooManyScans ? Fault::TooLarge : Fault::Damaged;
+    }
     const bool cmyk = info.out_color_space == JCS_CMYK;
     const bool whole = !sampling;
     JSAMPARRAY buffer = cmyk || !whole ? (*info.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&info), JPOOL_IMAGE,
                                                                    info.image_width * 4, 1)
                                        : nullptr;
     size_t next = 0;   // the next sampled row
+    info.progress = &work;   // while the scans are gathered
     jpeg_start_decompress(&info);
+    info.progress = nullptr;
     while (info.output_scanline < info.output_height) {
         const int y = int(info.output_scanline);
         JSAMPROW row = buffer ? buffer[0] : image.scanLine(y);
@@ -161,18 +198,26 @@ Fault decode(jpeg_decompress_struct &info, ErrorManager &errors, const QByteArra
     if (const Fault fault = PictureChecks::CheckDecodedSize(size.width(), size.height()); fault != Fault::None)
         return fault;
     const qint64 pixels = qint64(size.width()) * size.height();
-    if (!info.arith_code && pixels > PictureChecks::MaxHuffmanPixelsPerByte * bytes.size())
+    if (!info.arith_code && pixels > MaxHuffmanPixelsPerByte * bytes.size())
         return Fault::CutOff;
-    if (const Fault fault = PictureChecks::CheckFileBacksSize(size.width(), size.height(), bytes.size());
-        fault != Fault::None)
-        return fault;
+    // Each component is decoded as a picture of its own (a CMYK one has four of full size), and
+    // the file must back them all.
+    qint64 componentPixels = 0;
+    for (int c = 0; c < info.num_components; ++c)
+        componentPixels += qint64(info.comp_info[c].width_in_blocks) * info.comp_info[c].height_in_blocks * DCTSIZE2;
+    if (componentPixels > PictureChecks::PixelsBackedBy(bytes.size()))
+        return Fault::TooLarge;
     if (!isColour(info) && info.out_color_space != JCS_GRAYSCALE)
         return Fault::Damaged;
+
+    ScanWork work{};
+    work.progress_monitor = countScanWork;
+    work.limit = MaxScanPassesPerPixel * PictureChecks::PixelsBackedBy(bytes.size());
 
     const TPictureSampling sampling = sampler && isColour(info) ? sampler(size) : TPictureSampling();
     if (usable(sampling, size)) {
         image = QImage(int(sampling.Columns.size()), int(sampling.Rows.size()), QImage::Format_RGB32);
-        return image.isNull() ? Fault::TooLarge : decodeRows(info, errors, image, &sampling);
+        return image.isNull() ? Fault::TooLarge : decodeRows(info, errors, work, image, &sampling);
     }
     image = QImage(size, isColour(info) ? QImage::Format_RGB32 : QImage::Format_Grayscale8);
     if (image.isNull())
@@ -180,7 +225,7 @@ Fault decode(jpeg_decompress_struct &info, ErrorManager &errors, const QByteArra
     keepResolutionAndComments(image, info);
     if (const Fault fault = readProfile(info, errors); fault != Fault::None)
         return fault;
-    return decodeRows(info, errors, image, nullptr);
+    return decodeRows(info, errors, work, image, nullptr);
 }
 
 } // namespace

@@ -20,9 +20,9 @@ public:
     // cannot be decoded here. Throws Exception for any other extension, for wmf and emf, for a
     // file that is not a picture of its extension's format or is damaged, for one whose data
     // stop before the picture's end or cannot fill the picture its header claims, for a picture
-    // too large to hold in memory or too large for its file (PictureChecks::CheckFileBacksSize),
-    // all refused before memory for the picture is taken; EFOpenError when the file cannot be
-    // read.
+    // too large to hold in memory or too large for its file (PictureChecks::PixelsBackedBy), all
+    // refused before memory for the picture is taken, and for a JPEG whose scans would pass over
+    // its pixels too often; EFOpenError when the file cannot be read.
     // A colour JPEG may be shrunk while it is decoded: `sampler`, when given, is asked with its
     // size and may name the pixels to keep; the picture returned is then made of those only,
     // as a fresh bitmap (no profile, texts or resolution), and is never held whole. Other

@@ -1,5 +1,6 @@
 #include "platform/PictureChecks.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -37,13 +38,16 @@ Fault CheckDecodedSize(qint64 width, qint64 height)
     return Fault::None;
 }
 
-Fault CheckFileBacksSize(qint64 width, qint64 height, qint64 fileBytes)
+qint64 PixelsBackedBy(qint64 fileBytes)
 {
     constexpr qint64 FreePixels = qint64(16) << 20;
-    const qint64 pixels = width * height;
-    if (pixels > FreePixels && pixels > MaxHuffmanPixelsPerByte * fileBytes)
-        return Fault::TooLarge;
-    return Fault::None;
+    constexpr qint64 PixelsPerByte = 256;
+    return std::max(FreePixels, PixelsPerByte * fileBytes);
+}
+
+Fault CheckFileBacksSize(qint64 width, qint64 height, qint64 fileBytes)
+{
+    return width * height > PixelsBackedBy(fileBytes) ? Fault::TooLarge : Fault::None;
 }
 
 Fault CheckBmp(const QByteArray &bytes)

@@ -22,14 +22,14 @@ inline constexpr qint64 MaxDecodedBytes = qint64(512) << 20;
 // TooLarge when width x height pixels of 32 bits exceed MaxDecodedBytes, else None.
 Fault CheckDecodedSize(qint64 width, qint64 height);
 
-// Huffman coding spends at least one bit on every 8 x 8 block of a JPEG's full-size component.
-inline constexpr qint64 MaxHuffmanPixelsPerByte = 8 * 64;
+// The pixels a file of `fileBytes` bytes may hold: 16 megapixels whatever its size, more only
+// with a byte of the file for every 256 of them, as many as a Huffman-coded JPEG needs at the
+// least (two bits for each 8 x 8 block). GIF, PNG and arithmetic-coded JPEG can fill a nearly
+// blank picture of any size with far fewer, and such a small file must not cost the time and
+// memory of a huge picture.
+qint64 PixelsBackedBy(qint64 fileBytes);
 
-// Pictures up to 16 megapixels are decoded whatever the size of their files; a larger one needs
-// as many bytes as a Huffman-coded JPEG of its size needs at the least. GIF, PNG and
-// arithmetic-coded JPEG can fill a nearly blank picture of any size with far fewer, and such a
-// small file must not cost the time and memory of a huge picture. TooLarge when the file is too
-// small for the picture, else None.
+// TooLarge when width x height pixels exceed PixelsBackedBy(fileBytes), else None.
 Fault CheckFileBacksSize(qint64 width, qint64 height, qint64 fileBytes);
 
 // The headers of a BMP against the data that follow them: the rows of an uncompressed picture

@@ -11,6 +11,7 @@
 
 #include <gif_lib.h>
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstdio>
 #include <functional>
@@ -180,15 +181,17 @@ QByteArray gifFile(const GifPicture &picture)
     return bytes;
 }
 
-// A JPEG written by libjpeg itself: Adobe's inverted CMYK as print software writes it, or colour
-// coded arithmetically, which Qt's writer cannot make; blank pictures are one grey throughout.
+// A JPEG written by libjpeg itself, as Qt's writer cannot: Adobe's inverted CMYK as print
+// software writes it, coded arithmetically, or progressive grey with a scan for every bit of
+// every coefficient (694 scans); blank pictures are one grey throughout.
 struct LibjpegPicture
 {
     int width;
     int height;
-    J_COLOR_SPACE space = JCS_CMYK;   // or JCS_RGB
+    J_COLOR_SPACE space = JCS_CMYK;   // or JCS_RGB, JCS_GRAYSCALE
     bool arithmetic = false;
     bool blank = false;
+    bool everyBitAScan = false;
 };
 
 QByteArray libjpegFile(const LibjpegPicture &picture)
@@ -219,23 +222,30 @@ QByteArray libjpegFile(const LibjpegPicture &picture)
     info.err = jpeg_std_error(&errors);
     jpeg_create_compress(&info);
     info.dest = &output;
-    const int components = picture.space == JCS_CMYK ? 4 : 3;
+    const int components = picture.space == JCS_CMYK ? 4 : picture.space == JCS_RGB ? 3 : 1;
     info.image_width = JDIMENSION(picture.width);
     info.image_height = JDIMENSION(picture.height);
     info.input_components = components;
     info.in_color_space = picture.space;
     jpeg_set_defaults(&info);
     info.arith_code = picture.arithmetic;
+    std::vector<jpeg_scan_info> scans{{1, {0}, 0, 0, 0, 0}};
+    for (int k = 1; k < DCTSIZE2 && picture.everyBitAScan; ++k) {
+        scans.push_back({1, {0}, k, k, 0, 10});
+        for (int bit = 10; bit > 0; --bit)
+            scans.push_back({1, {0}, k, k, bit, bit - 1});
+    }
+    if (picture.everyBitAScan) {
+        info.scan_info = scans.data();
+        info.num_scans = int(scans.size());
+    }
     jpeg_start_compress(&info, TRUE);
     std::vector<JSAMPLE> row(size_t(picture.width) * size_t(components), JSAMPLE(128));
     for (int y = 0; y < picture.height; ++y) {
         for (int x = 0; x < picture.width && !picture.blank; ++x) {
             JSAMPLE *p = &row[size_t(x) * size_t(components)];
-            p[0] = JSAMPLE(x * 9);
-            p[1] = JSAMPLE(y * 11);
-            p[2] = JSAMPLE((x + y) * 5);
-            if (components == 4)
-                p[3] = JSAMPLE(255 - x * 3);
+            const JSAMPLE values[4] = {JSAMPLE(x * 9), JSAMPLE(y * 11), JSAMPLE((x + y) * 5), JSAMPLE(255 - x * 3)};
+            std::copy(values, values + components, p);
         }
         JSAMPROW rows[1] = {row.data()};
         jpeg_write_scanlines(&info, rows, 1);
@@ -328,6 +338,7 @@ private slots:
         QTest::newRow("grey") << encode(testPicture().convertToFormat(QImage::Format_Grayscale8), "jpeg");
         QTest::newRow("CMYK") << libjpegFile({37, 21});
         QTest::newRow("arithmetic coding") << libjpegFile({37, 21, JCS_RGB, true});
+        QTest::newRow("a scan for every bit") << libjpegFile({37, 21, JCS_GRAYSCALE, false, false, true});
         QTest::newRow("profile, comment and resolution") << encode(described, "jpeg");
     }
 
@@ -540,6 +551,10 @@ private slots:
             << "blank.gif" << gifFile({QSize(4097, 4097), QRect(0, 0, 4097, 4097), false, -1, 0, true}) << tooLarge;
         QTest::newRow("1-bit png of 4097 x 4097")
             << "blank.png" << pngFile(4097, 1, 0, QByteArray(4097 * (1 + 513), '\0')) << tooLarge;
+        QTest::newRow("arithmetic-coded CMYK jpeg of 2100 x 2100, four components of full size")
+            << "blank-cmyk.jpg" << libjpegFile({2100, 2100, JCS_CMYK, true, true}) << tooLarge;
+        QTest::newRow("jpeg of 1024 x 1024 in 694 scans")
+            << "scans.jpg" << libjpegFile({1024, 1024, JCS_GRAYSCALE, true, true, true}) << tooLarge;
     }
 
     void refused()
