@@ -197,8 +197,7 @@ Fault decode(jpeg_decompress_struct &info, ErrorManager &errors, const QByteArra
     const QSize size(int(info.image_width), int(info.image_height));
     if (const Fault fault = PictureChecks::CheckDecodedSize(size.width(), size.height()); fault != Fault::None)
         return fault;
-    const qint64 pixels = qint64(size.width()) * size.height();
-    if (!info.arith_code && pixels > MaxHuffmanPixelsPerByte * bytes.size())
+    if (!info.arith_code && qint64(size.width()) * size.height() > MaxHuffmanPixelsPerByte * bytes.size())
         return Fault::CutOff;
     // Each component is decoded as a picture of its own (a CMYK one has four of full size), and
     // the file must back them all.
