@@ -21,8 +21,11 @@ constexpr qint64 MaxHuffmanPixelsPerByte = 8 * 64;
 
 // A progressive picture is gathered scan by scan, and each scan passes over every pixel of its
 // components, whether its data say much or nothing: a few bytes can ask for hundreds of scans.
-// The scans together may pass over this many times the pixels the file backs.
+// The scans together may pass over the components' pixels this many times (ordinary progressive
+// pictures take 5 to 10), or over this many pixels in all, so that a small picture may have as
+// many scans as the format allows.
 constexpr qint64 MaxScanPassesPerPixel = 16;
+constexpr qint64 FreeScanPixels = qint64(16) << 20;
 
 struct ErrorManager : jpeg_error_mgr
 {
@@ -211,7 +214,7 @@ Fault decode(jpeg_decompress_struct &info, ErrorManager &errors, const QByteArra
 
     ScanWork work{};
     work.progress_monitor = countScanWork;
-    work.limit = MaxScanPassesPerPixel * PictureChecks::PixelsBackedBy(bytes.size());
+    work.limit = std::max(FreeScanPixels, MaxScanPassesPerPixel * componentPixels);
 
     const TPictureSampling sampling = sampler && isColour(info) ? sampler(size) : TPictureSampling();
     if (usable(sampling, size)) {
