@@ -74,7 +74,7 @@ void TFrameInputDateTime::UpdateControls()
 
 void TFrameInputDateTime::CreatePicker2()
 {
-    Picker2 = new QDateTimeEdit(GroupBox);
+    Picker2 = new TDateTimePicker(GroupBox);
     Picker2->setObjectName(QStringLiteral("Picker2"));
     Picker2->setDisplayFormat(timeFormat());
     Picker2->hide();

@@ -32,7 +32,7 @@ public:
 
     // The time picker of kind 2, beside Picker; null until a kind first shows it (of thousands
     // of date frames, most never need it, and each picker takes long to make).
-    QDateTimeEdit *Picker2 = nullptr;
+    TDateTimePicker *Picker2 = nullptr;
 
 private:
     void CreatePicker2();
