@@ -1,17 +1,13 @@
 #pragma once
 
-#include "platform/FtpListParser.h"
+#include "platform/FtpSession.h"
 
 #include <QByteArray>
 #include <QObject>
 #include <QString>
-#include <QStringList>
 
 #include <memory>
 #include <vector>
-
-class QHostAddress;
-class QTcpSocket;
 
 // A blocking FTP client for publishing: log in, move through folders, list them, store files.
 //
@@ -41,17 +37,17 @@ public:
     // Ends a standing connection with QUIT without waiting for the reply.
     ~TFtpClient() override;
 
-    void SetHost(const QString &host) { FHost = host; }
-    void SetPort(quint16 port) { FPort = port; }
-    void SetUsername(const QString &username) { FUsername = username; }
-    void SetPassword(const QString &password) { FPassword = password; }
+    void SetHost(const QString &host) { FSettings.Host = host; }
+    void SetPort(quint16 port) { FSettings.Port = port; }
+    void SetUsername(const QString &username) { FSettings.Username = username; }
+    void SetPassword(const QString &password) { FSettings.Password = password; }
     // Milliseconds that any single wait may last.
-    void SetTimeout(int milliseconds) { FTimeout = milliseconds; }
+    void SetTimeout(int milliseconds) { FSettings.Timeout = milliseconds; }
 
-    const QString &Host() const { return FHost; }
-    quint16 Port() const { return FPort; }
-    const QString &Username() const { return FUsername; }
-    int Timeout() const { return FTimeout; }
+    const QString &Host() const { return FSettings.Host; }
+    quint16 Port() const { return FSettings.Port; }
+    const QString &Username() const { return FSettings.Username; }
+    int Timeout() const { return FSettings.Timeout; }
 
     bool Connected() const;
 
@@ -73,7 +69,7 @@ public:
     // LIST of the current folder; DirectoryListing() then holds its entries.
     void List();
     // The entries of the last successful List(); a failed List() leaves it empty.
-    const std::vector<TFtpListEntry> &DirectoryListing() const { return FDirectoryListing; }
+    const std::vector<TFtpListEntry> &DirectoryListing() const;
     // Stores the local file in binary under `remoteName` in the current folder, replacing a
     // file of that name; an empty remote name stores it under the local file's own name (UTF-8).
     // Throws EFOpenError when the local file cannot be read.
@@ -90,58 +86,10 @@ signals:
     void Waiting(const QString &activity);
 
 private:
-    struct Reply {
-        int code = 0;
-        QList<QByteArray> lines;
-        QString Text() const;
-    };
-    enum class WaitResult { Ready, Closed, TimedOut, Failed };
+    // The session of the FTP module, which does the work on the network; made on first need.
+    // Throws Exception when the module cannot be loaded.
+    TFtpSession &session();
 
-    void requireConnected();
-    void readUnsolicited();
-    Reply command(const QByteArray &line);
-    // Sends one command line; `shown` is its status line (a password masked).
-    void sendCommand(const QByteArray &line, const QString &shown);
-    Reply readReply();
-    QByteArray readControlLine();
-
-    QHostAddress lookUpHost();
-    void connectSocket(const QHostAddress &address);
-    // Connects `socket` over IPv4; 0, or the errno of the failure (ETIMEDOUT after Timeout()).
-    int connectWithin(QTcpSocket &socket, const QHostAddress &address, quint16 port);
-    // Each wait ends when its condition holds, the socket has closed, or after Timeout(); meanwhile
-    // Waiting() is emitted before every slice of at most WaitInterval.
-    template <typename Done, typename WaitSlice>
-    WaitResult waitUntil(QTcpSocket &socket, Done done, WaitSlice waitSlice);
-    WaitResult waitForReadyRead(QTcpSocket &socket);
-    // Until some of what waits to be sent has gone.
-    WaitResult waitForBytesWritten(QTcpSocket &socket);
-    void waiting();
-
-    [[noreturn]] void failConnect(const QString &cause, const QString &detail = QString());
-    [[noreturn]] void failWait(QTcpSocket &socket, WaitResult result, bool dataConnection);
-    [[noreturn]] void failReply(const Reply &reply);
-    [[noreturn]] void loseConnection(const QString &cause);
-    // The host and port as messages name them.
-    QString serverName() const;
-    QString timeoutSeconds() const;
-    void closeConnection();
-
-    std::unique_ptr<QTcpSocket> openDataConnection();
-    quint16 enterPassiveMode();
-
-    QString FHost;
-    quint16 FPort = 21;
-    QString FUsername;
-    QString FPassword;
-    int FTimeout = DefaultTimeout;
-
-    std::unique_ptr<QTcpSocket> FControl;
-    QByteArray FControlBuffer;
-    bool FEpsvRefused = false;
-    std::vector<TFtpListEntry> FDirectoryListing;
-    bool FLoggedIn = false;
-    QString FActivity;
-    // Why the last standing connection ended, when it did not end by Disconnect().
-    QString FLostMessage;
+    TFtpSettings FSettings{QString(), 21, QString(), QString(), DefaultTimeout};
+    std::unique_ptr<TFtpSession> FSession;
 };

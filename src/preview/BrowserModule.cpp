@@ -1,12 +1,9 @@
 #include "preview/BrowserModule.h"
 
-#include "platform/Exception.h"
+#include "platform/ModuleLoader.h"
 
 #include <QCoreApplication>
-#include <QDir>
-#include <QFile>
 #include <QOpenGLContext>
-#include <QPluginLoader>
 
 QT_BEGIN_NAMESPACE
 // Qt's setter of the OpenGL context that all others share, exported for the browser engine.
@@ -47,22 +44,11 @@ void shareOpenGLContexts()
 TBrowserFactory &BrowserModule::Factory()
 {
     static TBrowserFactory *factory = nullptr;
-    if (factory)
-        return *factory;
-    shareOpenGLContexts();
-    const QString fileName = QStringLiteral(SITEWICK_BROWSER_MODULE_NAME);
-    QStringList errors;
-    for (const QString &folder : {QCoreApplication::applicationDirPath(), QStringLiteral(SITEWICK_BROWSER_MODULE_DIR)}) {
-        const QString path = QDir(folder).filePath(fileName);
-        if (!QFile::exists(path))
-            continue;
-        QPluginLoader loader(path);
-        factory = qobject_cast<TBrowserFactory *>(loader.instance());
-        if (factory)
-            return *factory;
-        errors << loader.errorString();
+    if (!factory) {
+        shareOpenGLContexts();
+        factory = &ModuleLoader::Load<TBrowserFactory>(QStringLiteral(SITEWICK_BROWSER_MODULE_NAME),
+                                                       QStringLiteral(SITEWICK_BROWSER_MODULE_DIR),
+                                                       MsgCannotLoadBrowser);
     }
-    if (errors.isEmpty())
-        errors << fileName;
-    throw Exception(MsgCannotLoadBrowser + u'\n' + errors.join(u'\n'));
+    return *factory;
 }
