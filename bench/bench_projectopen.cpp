@@ -12,6 +12,7 @@
 #include "items/TInputEdit.h"
 #include "items/TInputImage.h"
 #include "items/TInputMemo.h"
+#include "platform/DateTime.h"
 #include "platform/QtTranslation.h"
 #include "producer/UnitFormMain.h"
 #include "project/TProject.h"
@@ -115,6 +116,8 @@ int runChild(int argc, char *argv[])
 {
     const bool writer = std::strcmp(argv[2], "writer") == 0;
     const QString project = QString::fromLocal8Bit(argv[3]);
+    // As the programs' main does.
+    ReadLocalTimeZoneOnce();
     QApplication app(argc, argv);
     QApplication::setApplicationName(writer ? QStringLiteral("Sitewick Writer") : QStringLiteral("Sitewick Producer"));
     InstallQtTranslation(app);

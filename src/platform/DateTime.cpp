@@ -548,3 +548,9 @@ QString FormatDateTime(const QString &pattern, double value)
     formatter.Append(pattern.isEmpty() ? QStringView(u"c") : QStringView(pattern));
     return formatter.Result();
 }
+
+void ReadLocalTimeZoneOnce()
+{
+    if (!qEnvironmentVariableIsSet("TZ"))
+        qputenv("TZ", ":/etc/localtime");
+}

@@ -42,3 +42,9 @@ double Time();
 // names, separators and default formats of QLocale() at the time of the call. At most 256
 // characters. Throws Exception when `value` names no date in the serial date's range.
 QString FormatDateTime(const QString &pattern, double value);
+
+// Has the C library read the system's time zone once for the whole run, as it does when TZ names
+// the zone file. With TZ unset it reads /etc/localtime again at every conversion of a local time,
+// and a large project's date pickers convert thousands of times while it opens. A TZ already
+// set is left as it is. Call it first in main, before any thread starts.
+void ReadLocalTimeZoneOnce();

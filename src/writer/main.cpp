@@ -1,3 +1,4 @@
+#include "platform/DateTime.h"
 #include "platform/Guard.h"
 #include "platform/QtTranslation.h"
 #include "writer/UnitFormWriterMain.h"
@@ -6,6 +7,7 @@
 
 int main(int argc, char *argv[])
 {
+    ReadLocalTimeZoneOnce();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Sitewick Writer"));
     InstallQtTranslation(app);

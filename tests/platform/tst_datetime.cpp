@@ -4,8 +4,11 @@
 #include <QLocale>
 #include <QTest>
 
+#include <QScopeGuard>
+
 #include <cmath>
 #include <limits>
+#include <optional>
 
 // A Tuesday afternoon, with every time field distinct.
 static const QDate Day(2024, 3, 5);
@@ -45,6 +48,8 @@ private slots:
     void outOfRange();
     void invalidInputThrows();
     void clock();
+    void localTimeZoneReadOnce_data();
+    void localTimeZoneReadOnce();
 
 private:
     static void formatColumns();
@@ -382,6 +387,33 @@ void TestDateTime::clock()
 
     const double time = SerialDate::Time();
     QVERIFY(time >= 0.0 && time < 1.0);
+}
+
+// Each row: TZ before the call (absent: unset) and after it.
+void TestDateTime::localTimeZoneReadOnce_data()
+{
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<QByteArray>("after");
+    QTest::newRow("unset: the zone file named") << QByteArray() << QByteArray(":/etc/localtime");
+    QTest::newRow("a zone kept") << QByteArray("Asia/Tokyo") << QByteArray("Asia/Tokyo");
+    QTest::newRow("empty (UTC) kept") << QByteArray("") << QByteArray("");
+}
+
+void TestDateTime::localTimeZoneReadOnce()
+{
+    QFETCH(QByteArray, before);
+    QFETCH(QByteArray, after);
+    const std::optional<QByteArray> saved =
+        qEnvironmentVariableIsSet("TZ") ? std::optional(qgetenv("TZ")) : std::nullopt;
+    const auto restore = qScopeGuard([&] { saved ? qputenv("TZ", *saved) : qunsetenv("TZ"); });
+    before.isNull() ? qunsetenv("TZ") : qputenv("TZ", before);
+    // The same local time stands for the same moment before the call and after it.
+    const QDateTime local(Day, Afternoon);
+    const qint64 moment = local.toMSecsSinceEpoch();
+    ReadLocalTimeZoneOnce();
+    QVERIFY(qEnvironmentVariableIsSet("TZ"));
+    QCOMPARE(qgetenv("TZ"), after);
+    QCOMPARE(QDateTime(Day, Afternoon).toMSecsSinceEpoch(), moment);
 }
 
 QTEST_GUILESS_MAIN(TestDateTime)
