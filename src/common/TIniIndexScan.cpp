@@ -24,43 +24,56 @@ int32_t IndexOf(QStringView name, const QString &prefix, int32_t count)
     return value < count ? int32_t(value) : -1;
 }
 
-std::vector<int32_t> Indexes(const QStringList &names, const QString &prefix, int32_t count)
+std::vector<int32_t> Indexes(const QStringList &names, const QStringList &prefixes, int32_t count)
 {
     std::vector<int32_t> indexes;
     if (count <= 0)
         return indexes;
     for (const QString &name : names) {
-        const int32_t index = IndexOf(name, prefix, count);
-        if (index >= 0)
-            indexes.push_back(index);
+        for (const QString &prefix : prefixes) {
+            const int32_t index = IndexOf(name, prefix, count);
+            if (index >= 0)
+                indexes.push_back(index);
+        }
     }
-    std::sort(indexes.begin(), indexes.end());
+    // Writers put the names in order, so the indexes nearly always come sorted.
+    if (!std::is_sorted(indexes.begin(), indexes.end()))
+        std::sort(indexes.begin(), indexes.end());
     indexes.erase(std::unique(indexes.begin(), indexes.end()), indexes.end());
     return indexes;
 }
 
 } // namespace
 
+TIniIndexScan::IndexedName::IndexedName(const QString &prefix)
+    : FName(prefix), FPrefixSize(prefix.size())
+{
+}
+
+const QString &TIniIndexScan::IndexedName::operator()(int32_t index)
+{
+    char16_t digits[10];
+    qsizetype n = 0;
+    auto rest = uint32_t(index);
+    do {
+        digits[n++] = char16_t(u'0' + rest % 10);
+        rest /= 10;
+    } while (rest != 0);
+    // Makes a new string only when the last name is still shared, as a key written keeps it.
+    FName.resize(FPrefixSize + n);
+    QChar *out = FName.data() + FPrefixSize;
+    while (n > 0)
+        *out++ = QChar(digits[--n]);
+    return FName;
+}
+
 std::vector<int32_t> TIniIndexScan::SectionIndexes(const TMemIniFile &ini, const QString &prefix, int32_t count)
 {
-    return Indexes(ini.ReadSections(), prefix, count);
+    return Indexes(ini.ReadSections(), {prefix}, count);
 }
 
-std::vector<int32_t> TIniIndexScan::KeyIndexes(const TMemIniFile &ini, const QString &section, const QString &prefix,
-                                               int32_t count)
+std::vector<int32_t> TIniIndexScan::KeyIndexes(const TMemIniFile &ini, const QString &section,
+                                               const QStringList &prefixes, int32_t count)
 {
-    return Indexes(ini.ReadSection(section), prefix, count);
-}
-
-int32_t TIniIndexScan::KeyIndexEnd(const TMemIniFile &ini, const QString &section, const QStringList &prefixes,
-                                   int32_t count)
-{
-    int32_t end = 0;
-    const QStringList keys = ini.ReadSection(section);
-    for (const QString &prefix : prefixes) {
-        const std::vector<int32_t> indexes = Indexes(keys, prefix, count);
-        if (!indexes.empty())
-            end = std::max(end, indexes.back() + 1);
-    }
-    return end;
+    return Indexes(ini.ReadSection(section), prefixes, count);
 }

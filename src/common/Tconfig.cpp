@@ -127,7 +127,7 @@ void TConfig::LoadFromIni(const TMemIniFile &ini)
     History.Clear();
     const int32_t count = ini.ReadInteger(SectionHistory, QStringLiteral("Count"), 0);
     QStringList stored;
-    for (const int32_t index : TIniIndexScan::KeyIndexes(ini, SectionHistory, QString(), count)) {
+    for (const int32_t index : TIniIndexScan::KeyIndexes(ini, SectionHistory, {QString()}, count)) {
         const QString path = ini.ReadString(SectionHistory, QString::number(index), QString());
         if (!path.isEmpty())
             stored.append(path);

@@ -123,6 +123,13 @@ QString TInputBase::GetInputTypeName(const TInputBase &item)
 
 std::unique_ptr<TInputBase> TInputBase::CreateFromIni(const TMemIniFile &ini, const QString &section)
 {
+    int32_t choicePadding = TInputComboBox::PaddedChoicesLimit;
+    return CreateFromIni(ini, section, choicePadding);
+}
+
+std::unique_ptr<TInputBase> TInputBase::CreateFromIni(const TMemIniFile &ini, const QString &section,
+                                                      int32_t &choicePadding)
+{
     std::unique_ptr<TInputBase> item;
     switch (ini.ReadInteger(section, QStringLiteral("InputType"), -1)) {
     case 0:
@@ -134,9 +141,11 @@ std::unique_ptr<TInputBase> TInputBase::CreateFromIni(const TMemIniFile &ini, co
     case 2:
         item = std::make_unique<TInputDateTime>();
         break;
-    case 3:
-        item = std::make_unique<TInputComboBox>();
-        break;
+    case 3: {
+        auto comboBox = std::make_unique<TInputComboBox>();
+        comboBox->LoadFromIni(ini, section, choicePadding);
+        return comboBox;
+    }
     case 4:
         item = std::make_unique<TInputImage>();
         break;

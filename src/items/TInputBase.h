@@ -66,6 +66,11 @@ public:
     // A new item of the section's "InputType" loaded from the section (caller owns);
     // null when the type is missing, not a number or outside 0 to 4.
     static std::unique_ptr<TInputBase> CreateFromIni(const TMemIniFile &ini, const QString &section);
+    // As above, for one of the items of a file: a pull-down takes the empty choices it makes up
+    // for missing keys from `choicePadding`, which the file's items share
+    // (TInputComboBox::PaddedChoicesLimit at the start of the file).
+    static std::unique_ptr<TInputBase> CreateFromIni(const TMemIniFile &ini, const QString &section,
+                                                     int32_t &choicePadding);
     // Caption, name and input type are equal, compared exactly.
     static bool IsEqualBase(const TInputBase &a, const TInputBase &b);
 

@@ -8,12 +8,12 @@
 
 #include <QComboBox>
 
+#include <algorithm>
+
 namespace {
 
-// A count up to this is read to the letter: choices whose keys are missing are empty. A larger
-// count comes from a damaged or hand-made file, and reading it to the letter could make billions
-// of empty choices; such a count reads only the choices up to the last key present.
-constexpr int32_t PaddedChoicesLimit = 65536;
+const QString CaptionPrefix = QStringLiteral("ItemCaption_");
+const QString ValuePrefix = QStringLiteral("ItemValue_");
 
 } // namespace
 
@@ -39,26 +39,47 @@ void TInputComboBox::SaveToIni(TMemIniFile &ini, const QString &section) const
     TInputBase::SaveToIni(ini, section);
     const auto &choices = FItems->FElements;
     ini.WriteString(section, QStringLiteral("ItemCount"), QString::number(uint32_t(choices.size())));
+    TIniIndexScan::IndexedName captionKey(CaptionPrefix);
+    TIniIndexScan::IndexedName valueKey(ValuePrefix);
     for (size_t i = 0; i < choices.size(); ++i) {
-        ini.WriteString(section, QStringLiteral("ItemCaption_") + QString::number(i), choices[i]->Caption);
-        ini.WriteString(section, QStringLiteral("ItemValue_") + QString::number(i), choices[i]->Value);
+        ini.WriteString(section, captionKey(int32_t(i)), choices[i]->Caption);
+        ini.WriteString(section, valueKey(int32_t(i)), choices[i]->Value);
     }
 }
 
 void TInputComboBox::LoadFromIni(const TMemIniFile &ini, const QString &section)
 {
+    int32_t paddingLeft = PaddedChoicesLimit;
+    LoadFromIni(ini, section, paddingLeft);
+}
+
+void TInputComboBox::LoadFromIni(const TMemIniFile &ini, const QString &section, int32_t &paddingLeft)
+{
     FItems->Clear();
     TInputBase::LoadFromIni(ini, section);
-    int32_t count = ini.ReadInteger(section, QStringLiteral("ItemCount"), 0);
-    if (count > PaddedChoicesLimit)
-        count = TIniIndexScan::KeyIndexEnd(
-            ini, section, {QStringLiteral("ItemCaption_"), QStringLiteral("ItemValue_")}, count);
-    for (int32_t i = 0; i < count; ++i) {
-        const QString index = QString::number(i);
-        FItems->FElements.push_back(std::make_unique<TInputComboBoxItem>(
-            ini.ReadString(section, QStringLiteral("ItemCaption_") + index, QString()),
-            ini.ReadString(section, QStringLiteral("ItemValue_") + index, QString())));
+    const int32_t count = ini.ReadInteger(section, QStringLiteral("ItemCount"), 0);
+    // The choices the file holds are always read; the empty ones made up for missing keys come
+    // out of the padding left, and once that is spent the choices held close up.
+    const std::vector<int32_t> held = TIniIndexScan::KeyIndexes(ini, section, {CaptionPrefix, ValuePrefix}, count);
+    const int32_t end = count <= PaddedChoicesLimit ? count : (held.empty() ? 0 : held.back() + 1);
+    auto &choices = FItems->FElements;
+    TIniIndexScan::IndexedName captionKey(CaptionPrefix);
+    TIniIndexScan::IndexedName valueKey(ValuePrefix);
+    int32_t next = 0;
+    const auto padTo = [&](int32_t index) {
+        const int32_t padding = std::min(index - next, paddingLeft);
+        paddingLeft -= padding;
+        for (int32_t i = 0; i < padding; ++i)
+            choices.push_back(std::make_unique<TInputComboBoxItem>(QString(), QString()));
+    };
+    for (const int32_t index : held) {
+        padTo(index);
+        // Read in the order they stand, which the INI file finds fastest.
+        QString caption = ini.ReadString(section, captionKey(index), QString());
+        choices.push_back(std::make_unique<TInputComboBoxItem>(caption, ini.ReadString(section, valueKey(index), QString())));
+        next = index + 1;
     }
+    padTo(end);
 }
 
 bool TInputComboBox::IsEqual(const TInputBase &other) const

@@ -28,8 +28,19 @@ public:
     // Writes "ItemCount", then "ItemCaption_<i>" and "ItemValue_<i>" per choice.
     void SaveToIni(TMemIniFile &ini, const QString &section) const override;
     // Replaces the choices by those of the section; a missing, negative or non-numeric
-    // "ItemCount" gives none.
+    // "ItemCount" gives none. A count up to PaddedChoicesLimit is read to the letter, choices
+    // whose keys are missing being empty; a larger count comes from a damaged file and reads
+    // only up to the last choice the section holds.
     void LoadFromIni(const TMemIniFile &ini, const QString &section) override;
+    // As above, for one of the pull-downs of a file: the empty choices made up for missing keys
+    // are taken from `paddingLeft`, which the file's pull-downs share, so that damaged counts
+    // cannot fill memory however many pull-downs a file holds. When it runs out, only the
+    // choices the section holds are read, closing up.
+    void LoadFromIni(const TMemIniFile &ini, const QString &section, int32_t &paddingLeft);
+
+    // The most empty choices that loading makes up for missing keys, in one pull-down and in
+    // all pull-downs of one file together.
+    static constexpr int32_t PaddedChoicesLimit = 65536;
     // Equal base properties and the same choices in the same order, compared exactly.
     bool IsEqual(const TInputBase &other) const override;
     // Throws Exception "<caption>が選択されていません。" when the frame's list has no selection.

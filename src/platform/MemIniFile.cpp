@@ -6,7 +6,8 @@
 #include <QFile>
 #include <QSaveFile>
 
-#include <iterator>
+#include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -21,7 +22,8 @@ QStringView trimmed(QStringView s)
     return s.sliced(begin, end - begin);
 }
 
-// Names are nearly always ASCII: those letters are mapped here, the rest by Unicode's tables.
+// Names are nearly always ASCII, and QChar::toUpper is a call into Qt's tables per character:
+// looking up the keys of a large section spent most of its time there.
 char16_t upper(QChar c)
 {
     const char16_t u = c.unicode();
@@ -30,14 +32,29 @@ char16_t upper(QChar c)
     return c.toUpper().unicode();
 }
 
+// What a character adds to a name's hash: the same for all characters that upper() maps to
+// one, so that names equal ignoring case hash equal; for ASCII, bit 5 cleared.
+char16_t hashFold(char16_t u)
+{
+    if (u >= 0x80) {
+        u = QChar(u).toUpper().unicode();
+        if (u >= 0x80)
+            return u;
+    }
+    return char16_t(u & ~0x20u);
+}
+
 } // namespace
 
 bool operator==(IniName a, IniName b) noexcept
 {
     if (a.text.size() != b.text.size())
         return false;
+    // Names are nearly always looked up as they were written.
+    if (a.text == b.text)
+        return true;
     for (qsizetype i = 0; i < a.text.size(); ++i) {
-        if (upper(a.text[i]) != upper(b.text[i]))
+        if (a.text[i] != b.text[i] && upper(a.text[i]) != upper(b.text[i]))
             return false;
     }
     return true;
@@ -45,9 +62,28 @@ bool operator==(IniName a, IniName b) noexcept
 
 size_t qHash(IniName name, size_t seed) noexcept
 {
-    uint64_t h = seed ^ 0x9E3779B97F4A7C15ULL;
-    for (QChar c : name.text)
-        h = h * 31 + upper(c);
+    // Four characters at a time: each group of folded characters makes one 64-bit word, and a
+    // group of ASCII characters (the usual names) is folded at once.
+    constexpr uint64_t NotAscii = 0xFF80FF80FF80FF80ULL;
+    constexpr uint64_t Bit5 = 0x0020002000200020ULL;
+    const QStringView text = name.text;
+    uint64_t h = (seed ^ 0x9E3779B97F4A7C15ULL) + uint64_t(text.size());
+    for (qsizetype i = 0; i < text.size(); i += 4) {
+        char16_t group[4] = {};
+        const qsizetype n = std::min<qsizetype>(4, text.size() - i);
+        std::memcpy(group, text.data() + i, size_t(n) * sizeof(char16_t));
+        uint64_t word;
+        std::memcpy(&word, group, sizeof word);
+        if ((word & NotAscii) == 0) {
+            word &= ~Bit5;
+        } else {
+            for (char16_t &c : group)
+                c = hashFold(c);
+            std::memcpy(&word, group, sizeof word);
+        }
+        h = (h ^ word) * 0xFF51AFD7ED558CCDULL;
+        h ^= h >> 32;
+    }
     // Names such as "InputItem0" .. "InputItem49999" differ only in their last characters; mixed
     // like this they spread over the whole table instead of filling one run of it.
     h ^= h >> 33;
@@ -69,38 +105,46 @@ qsizetype TMemIniFile::Section::find(QStringView key) const
 {
     if (!indexed) {
         for (size_t i = lines.size(); i-- > 0;) {
-            if (lines[i].isKey && Name{lines[i].key} == Name{key})
+            if (lines[i].isKey && IniName{lines[i].key} == IniName{key})
                 return qsizetype(i);
         }
         return -1;
     }
-    return keys.value(Name{key}, -1);
-}
-
-void TMemIniFile::Section::adopt(std::vector<Line> &gathered)
-{
-    lines.assign(std::make_move_iterator(gathered.begin()), std::make_move_iterator(gathered.end()));
-    gathered.clear();
-    if (lines.size() <= SmallSection)
-        return;
-    indexed = true;
-    for (size_t i = 0; i < lines.size(); ++i) {
-        if (lines[i].isKey)
-            keys.insert(Name{lines[i].key}, qsizetype(i));
+    // Keys are mostly read and written in the order they stand, so the line after the one found
+    // last is tried before the table.
+    const size_t next = lastFound + 1;
+    if (next < lines.size() && lines[next].isKey && !lines[next].shadowed && IniName{lines[next].key} == IniName{key}) {
+        lastFound = next;
+        return qsizetype(next);
     }
+    const qsizetype found = keys.value(Name(key), -1);
+    if (found >= 0)
+        lastFound = size_t(found);
+    return found;
 }
 
 void TMemIniFile::Section::append(Line line)
 {
     lines.push_back(std::move(line));
-    if (lines.size() <= SmallSection)
-        return;
-    // Built in line order, so that of repeated keys the last one stands.
-    const size_t from = indexed ? lines.size() - 1 : 0;
+    if (indexed)
+        keys.insert(Name(lines.back().key), qsizetype(lines.size() - 1));
+    else if (lines.size() > SmallSection)
+        index();
+}
+
+void TMemIniFile::Section::index()
+{
     indexed = true;
-    for (size_t i = from; i < lines.size(); ++i) {
-        if (lines[i].isKey)
-            keys.insert(Name{lines[i].key}, qsizetype(i));
+    keys.reserve(qsizetype(lines.size()));
+    // In line order, so that of repeated keys the last one stands.
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (!lines[i].isKey)
+            continue;
+        const qsizetype known = keys.size();
+        qsizetype &last = keys[Name(lines[i].key)];
+        if (keys.size() == known)
+            lines[size_t(last)].shadowed = true;
+        last = qsizetype(i);
     }
 }
 
@@ -114,99 +158,32 @@ TMemIniFile::TMemIniFile(const QString &fileName)
         return;
     if (!file.open(QIODevice::ReadOnly))
         throw EFOpenError(fileName, file.errorString());
-    if (readPieces(file))
-        return;
-    // Not UTF-8 without a BOM: read whole, in the encoding the file is found to have.
-    if (!file.seek(0))
-        throw EFOpenError(fileName, file.errorString());
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
         throw EFOpenError(fileName, file.errorString());
     SetText(DecodeTextFile(bytes, &FEncoding));
 }
 
-bool TMemIniFile::readPieces(QFile &file)
-{
-    if (CodePage::SystemAnsi() != CodePage::Utf8)
-        return false;
-    // The usual file, UTF-8 without a BOM, is read and decoded a piece of whole lines at a
-    // time: each piece is parsed while it is fresh in the processor's cache, and neither the
-    // file's bytes nor its text are ever held in one block of their whole size.
-    constexpr qint64 PieceBytes = 32 * 1024;
-    clear();
-    FEncoding = TextFileEncoding::Ansi;
-    std::vector<Line> pending;
-    QByteArray bytes;
-    bool first = true;
-    while (true) {
-        const QByteArray read = file.read(PieceBytes);
-        if (file.error() != QFileDevice::NoError)
-            throw EFOpenError(FFileName, file.errorString());
-        if (first && (read.startsWith("\xFF\xFE") || read.startsWith("\xFE\xFF") || read.startsWith("\xEF\xBB\xBF")))
-            return false;
-        first = false;
-        bytes += read;
-        const bool end = read.isEmpty() || file.atEnd();
-        // Up to the last line break (which is never part of a longer UTF-8 sequence), or all
-        // at the end.
-        const qsizetype cut = end ? bytes.size() : bytes.lastIndexOf('\n') + 1;
-        if (cut > 0) {
-            bool valid = false;
-            FPieces.push_back(CodePage::ToUnicodeUtf8(QByteArrayView(bytes).first(cut), &valid));
-            if (!valid) {
-                clear();
-                return false;
-            }
-            parse(FPieces.back(), pending);
-            bytes.remove(0, cut);
-        }
-        if (end)
-            break;
-        // Room for as many sections as the rest of the file holds at the rate of its start, so
-        // that the lists are not copied again and again as they grow.
-        if (FPieces.size() == 1 && file.pos() > 0)
-            reserveSections(qsizetype(FSections.size()) * (file.size() / file.pos() + 1));
-    }
-    closeSection(pending);
-    return true;
-}
-
 void TMemIniFile::SetText(const QString &text)
-{
-    clear();
-    // Room for every section at once (a "[" inside a value only adds a little).
-    reserveSections(QStringView(text).count(u'['));
-    FPieces.push_back(text);
-    std::vector<Line> pending;
-    parse(FPieces.back(), pending);
-    closeSection(pending);
-}
-
-void TMemIniFile::clear()
 {
     FSections.clear();
     FSectionIndex.clear();
-    FPieces.clear();
-    FWritten.clear();
     FLastSection = -1;
-    FRepeatedSections = false;
-}
-
-void TMemIniFile::reserveSections(qsizetype count)
-{
-    FSections.reserve(size_t(count));
-    FSectionIndex.reserve(count);
-}
-
-void TMemIniFile::parse(QStringView text, std::vector<Line> &pending)
-{
+    Section *current = nullptr;
     qsizetype pos = 0;
     const qsizetype n = text.size();
+    // Line ends are searched for with Qt's vectorised search rather than one character at a
+    // time: the LF ahead is kept until passed, so lines ending in CR alone stay linear too.
+    qsizetype nextLf = -1;
     while (pos < n) {
-        qsizetype end = pos;
-        while (end < n && text[end] != u'\r' && text[end] != u'\n')
-            ++end;
-        const QStringView line = trimmed(text.sliced(pos, end - pos));
+        if (nextLf < pos) {
+            nextLf = text.indexOf(u'\n', pos);
+            if (nextLf < 0)
+                nextLf = n;
+        }
+        const qsizetype cr = QStringView(text).sliced(pos, nextLf - pos).indexOf(u'\r');
+        const qsizetype end = cr < 0 ? nextLf : pos + cr;
+        const QStringView line = trimmed(QStringView(text).sliced(pos, end - pos));
         pos = end;
         if (pos < n && text[pos] == u'\r')
             ++pos;
@@ -216,71 +193,81 @@ void TMemIniFile::parse(QStringView text, std::vector<Line> &pending)
         if (line.isEmpty() || line.front() == u';')
             continue;
         if (line.front() == u'[' && line.back() == u']' && line.size() >= 2) {
-            closeSection(pending);
             Section section;
-            section.name = trimmed(line.sliced(1, line.size() - 2));
+            section.name = trimmed(line.sliced(1, line.size() - 2)).toString();
             FSections.push_back(std::move(section));
-            const qsizetype known = FSectionIndex.size();
             FSectionIndex.insert(Name{FSections.back().name}, qsizetype(FSections.size() - 1));
-            if (FSectionIndex.size() == known)
-                FRepeatedSections = true;
+            current = &FSections.back();
             continue;
         }
-        if (FSections.empty())
+        if (!current)
             continue;
         Line entry;
         const qsizetype eq = line.indexOf(u'=');
         if (eq < 0) {
-            entry.value = line;
+            entry.value = line.toString();
         } else {
             entry.isKey = true;
-            entry.key = trimmed(line.first(eq));
-            entry.value = trimmed(line.sliced(eq + 1));
+            entry.key = trimmed(line.first(eq)).toString();
+            entry.value = trimmed(line.sliced(eq + 1)).toString();
         }
-        pending.push_back(entry);
+        current->lines.push_back(std::move(entry));
     }
-}
-
-void TMemIniFile::closeSection(std::vector<Line> &pending)
-{
-    if (!FSections.empty())
-        FSections.back().adopt(pending);
-    pending.clear();
+    // Each table built once its section is whole, at its final size.
+    for (Section &section : FSections) {
+        if (section.lines.size() > SmallSection)
+            section.index();
+    }
 }
 
 QString TMemIniFile::GetText() const
 {
-    QString text;
+    // Sized first and appended piece by piece: a file of many keys is written without growing
+    // the text again and again or building each line apart.
+    qsizetype size = 0;
     for (const Section &section : FSections) {
-        text.append(u'[').append(section.name).append(QLatin1String("]\r\n"));
+        size += section.name.size() + 6;
+        for (const Line &line : section.lines)
+            size += line.key.size() + 1 + line.value.size() + 2;
+    }
+    QString text;
+    text.reserve(size);
+    for (const Section &section : FSections) {
+        text += u'[';
+        text += section.name;
+        text += QLatin1String("]\r\n");
         for (const Line &line : section.lines) {
-            if (line.isKey)
-                text.append(line.key).append(u'=');
-            text.append(line.value).append(QLatin1String("\r\n"));
+            if (line.isKey) {
+                text += line.key;
+                text += u'=';
+            }
+            text += line.value;
+            text += QLatin1String("\r\n");
         }
-        text.append(QLatin1String("\r\n"));
+        text += QLatin1String("\r\n");
     }
     return text;
 }
 
+qsizetype TMemIniFile::findSection(QStringView name) const
+{
+    // Readers and writers go through one section's keys in a row: the section found last is
+    // tried before the table.
+    if (FLastSection >= 0 && IniName{FSections[size_t(FLastSection)].name} == IniName{name})
+        return FLastSection;
+    const auto s = FSectionIndex.constFind(Name(name));
+    if (s == FSectionIndex.cend())
+        return -1;
+    FLastSection = *s;
+    return FLastSection;
+}
+
 const TMemIniFile::Line *TMemIniFile::findKey(const QString &section, const QString &key) const
 {
-    // Reading mostly asks for the keys of one section after another in the file's order: the
-    // section of the last read, or the one after it, is found without a look-up in the index.
-    const auto isAt = [&](qsizetype i) {
-        return i >= 0 && size_t(i) < FSections.size() && Name{FSections[size_t(i)].name} == Name{section};
-    };
-    if (!isAt(FLastSection)) {
-        if (!FRepeatedSections && isAt(FLastSection + 1)) {
-            ++FLastSection;
-        } else {
-            const auto s = FSectionIndex.constFind(Name{section});
-            if (s == FSectionIndex.cend())
-                return nullptr;
-            FLastSection = *s;
-        }
-    }
-    const Section &found = FSections[size_t(FLastSection)];
+    const qsizetype s = findSection(section);
+    if (s < 0)
+        return nullptr;
+    const Section &found = FSections[size_t(s)];
     const qsizetype line = found.find(key);
     return line < 0 ? nullptr : &found.lines[size_t(line)];
 }
@@ -288,9 +275,7 @@ const TMemIniFile::Line *TMemIniFile::findKey(const QString &section, const QStr
 QString TMemIniFile::ReadString(const QString &section, const QString &key, const QString &defaultValue) const
 {
     const Line *line = findKey(section, key);
-    if (!line)
-        return defaultValue;
-    return line->written >= 0 ? FWritten[size_t(line->written)] : line->value.toString();
+    return line ? line->value : defaultValue;
 }
 
 int32_t TMemIniFile::ReadInteger(const QString &section, const QString &key, int32_t defaultValue) const
@@ -309,19 +294,19 @@ QStringList TMemIniFile::ReadSections() const
     QStringList names;
     names.reserve(qsizetype(FSections.size()));
     for (const Section &section : FSections)
-        names.append(section.name.toString());
+        names.append(section.name);
     return names;
 }
 
 QStringList TMemIniFile::ReadSection(const QString &section) const
 {
     QStringList keys;
-    const auto s = FSectionIndex.constFind(Name{section});
-    if (s == FSectionIndex.cend())
+    const qsizetype s = findSection(section);
+    if (s < 0)
         return keys;
-    for (const Line &line : FSections[size_t(*s)].lines) {
+    for (const Line &line : FSections[size_t(s)].lines) {
         if (line.isKey)
-            keys.append(line.key.toString());
+            keys.append(line.key);
     }
     return keys;
 }
@@ -338,41 +323,24 @@ QString TMemIniFile::Trimmed(QStringView text)
 
 void TMemIniFile::WriteString(const QString &section, const QString &key, const QString &value)
 {
-    if (!CanHold(section) || !CanHold(key) || !CanHold(value))
+    qsizetype s = findSection(section);
+    const qsizetype line = s < 0 ? -1 : FSections[size_t(s)].find(key);
+    // A name the file holds already has no line break; only new ones need a look.
+    if (!CanHold(value) || (s < 0 && !CanHold(section)) || (line < 0 && !CanHold(key)))
         throw Exception(
             QStringLiteral("改行を含む名前や値は書き込めません。([%1] %2)").arg(section, key));
-    auto s = FSectionIndex.constFind(Name{section});
-    if (s == FSectionIndex.cend()) {
-        Section added;
-        added.name = keep(section);
-        FSections.push_back(std::move(added));
-        s = FSectionIndex.insert(Name{FSections.back().name}, qsizetype(FSections.size() - 1));
-    }
-    Section &target = FSections[size_t(*s)];
-    const qsizetype found = target.find(key);
-    if (found >= 0) {
-        Line &line = target.lines[size_t(found)];
-        if (line.written >= 0) {
-            FWritten[size_t(line.written)] = value;
-            line.value = FWritten[size_t(line.written)];
-            return;
-        }
-        line.value = keep(value);
-        line.written = qsizetype(FWritten.size()) - 1;
+    if (line >= 0) {
+        FSections[size_t(s)].lines[size_t(line)].value = value;
         return;
     }
-    Line added;
-    added.isKey = true;
-    added.key = keep(key);
-    added.value = keep(value);
-    added.written = qsizetype(FWritten.size()) - 1;
-    target.append(added);
-}
-
-QStringView TMemIniFile::keep(const QString &text)
-{
-    FWritten.push_back(text);
-    return FWritten.back();
+    if (s < 0) {
+        Section added;
+        added.name = section;
+        FSections.push_back(std::move(added));
+        s = FLastSection = qsizetype(FSections.size() - 1);
+        FSectionIndex.insert(Name{FSections.back().name}, s);
+    }
+    FSections[size_t(s)].append(Line{key, value, true});
 }
 
 void TMemIniFile::WriteInteger(const QString &section, const QString &key, int32_t value)

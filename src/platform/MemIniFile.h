@@ -9,8 +9,6 @@
 #include <cstdint>
 #include <vector>
 
-class QFile;
-
 // A section or key name looked up ignoring case, without making an upper-cased copy. It views
 // the text of a stored name, which is never changed once stored.
 struct IniName
@@ -72,51 +70,48 @@ public:
     void UpdateFile() const;
 
 private:
-    using Name = IniName;
-    // The texts of lines and section names view the text that was read (FPieces), or, once
-    // the program has written them, a string of FWritten; neither ever changes under a view.
+    // A name with its hash worked out once: a table rehashes its names as it grows, and a probe
+    // that meets another name turns it away without comparing characters.
+    struct Name {
+        IniName name;
+        size_t hash;
+        explicit Name(QStringView text) : name{text}, hash(qHash(name, 0)) {}
+        friend bool operator==(const Name &a, const Name &b) noexcept
+        {
+            return a.hash == b.hash && a.name == b.name;
+        }
+        friend size_t qHash(const Name &n, size_t seed) noexcept { return n.hash ^ seed; }
+    };
     struct Line {
-        QStringView key;    // empty with isKey false: a line without "=", kept as it stands
-        QStringView value;
-        qsizetype written = -1;   // the index in FWritten of a written value
+        QString key;    // empty with isKey false: a line without "=", kept as it stands
+        QString value;
         bool isKey = false;
+        bool shadowed = false;  // a later line of the section holds the same key
     };
     struct Section {
-        QStringView name;
+        QString name;
         std::vector<Line> lines;
         // Key -> its last line, kept only once the section is large: a few keys are found
         // faster, and in less memory, by looking through them.
         QHash<Name, qsizetype> keys;
         bool indexed = false;
+        mutable size_t lastFound = size_t(-1);
 
         // The last line holding the key, or -1.
         qsizetype find(QStringView key) const;
+        // Adds the line of a key the section does not hold.
         void append(Line line);
-        // Takes the lines of a section just read (leaving `gathered` empty).
-        void adopt(std::vector<Line> &gathered);
+        // Builds the table of keys and marks the lines whose key a later line holds.
+        void index();
     };
 
-    // Reads a file of UTF-8 without a BOM; false, with nothing read, for any other file.
-    bool readPieces(QFile &file);
-    // Forgets everything.
-    void clear();
-    // Makes room for about `count` sections in all.
-    void reserveSections(qsizetype count);
-    // Reads the lines of `text`, a piece of FPieces ending at a line break or at the end. The
-    // lines of the last section stay in `pending` for the pieces after it; closeSection gives
-    // them to their section.
-    void parse(QStringView text, std::vector<Line> &pending);
-    void closeSection(std::vector<Line> &pending);
+    // The index of the section that reads and writes find (the last of a repeated name), or -1.
+    qsizetype findSection(QStringView name) const;
     const Line *findKey(const QString &section, const QString &key) const;
-    // A view of `text` that stays valid as long as this file.
-    QStringView keep(const QString &text);
 
     QString FFileName;
     TextFileEncoding FEncoding = TextFileEncoding::Ansi;
-    std::vector<QString> FPieces;     // the text read
-    std::vector<QString> FWritten;
     std::vector<Section> FSections;
     QHash<Name, qsizetype> FSectionIndex;   // name -> its last section
-    mutable qsizetype FLastSection = -1;    // the section the last read found
-    bool FRepeatedSections = false;         // whether a section name stands more than once
+    mutable qsizetype FLastSection = -1;    // the section found last, or -1
 };

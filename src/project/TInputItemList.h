@@ -15,6 +15,7 @@ public:
     // Writes "Count" into "InputItem" and each item into "InputItem<i>".
     void SaveToIni(TMemIniFile &ini) const;
     // Replaces the list by the items of the file, bounded by "Count"; sections without a
-    // known input type are left out and the rest close up.
+    // known input type are left out and the rest close up. The pull-downs together make up at
+    // most TInputComboBox::PaddedChoicesLimit empty choices for missing keys.
     void LoadFromIni(const TMemIniFile &ini);
 };

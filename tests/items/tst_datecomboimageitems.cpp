@@ -254,6 +254,39 @@ private slots:
         QCOMPARE(item.GetItem(choices - 1)->Value, QString());
     }
 
+    // The empty choices made up for missing keys come out of the padding the file's pull-downs
+    // share; the choices the section holds are read whatever is left. Each row: the keys, the
+    // padding left before and after, the choices read.
+    void paddingComesOutOfWhatIsLeft_data()
+    {
+        QTest::addColumn<QString>("keys");
+        QTest::addColumn<int>("before");
+        QTest::addColumn<int>("after");
+        QTest::addColumn<QString>("choices");
+        QTest::newRow("enough left") << u"ItemCount=3\r\nItemCaption_1=B\r\n"_qs << 5 << 3 << u"=|B=|="_qs;
+        QTest::newRow("held choices cost nothing")
+            << u"ItemCount=2\r\nItemCaption_0=A\r\nItemValue_1=b\r\n"_qs << 0 << 0 << u"A=|=b"_qs;
+        QTest::newRow("runs out before a held choice, which closes up")
+            << u"ItemCount=4\r\nItemCaption_3=D\r\n"_qs << 1 << 0 << u"=|D="_qs;
+        QTest::newRow("none left, only held choices")
+            << u"ItemCount=65536\r\nItemCaption_7=H\r\nItemValue_9=x\r\n"_qs << 0 << 0 << u"H=|=x"_qs;
+        QTest::newRow("a damaged count pads only the gaps")
+            << u"ItemCount=2147483647\r\nItemCaption_2=C\r\n"_qs << 65536 << 65534 << u"=|=|C="_qs;
+    }
+
+    void paddingComesOutOfWhatIsLeft()
+    {
+        QFETCH(QString, keys);
+        QFETCH(int, before);
+        QFETCH(int, after);
+        QFETCH(QString, choices);
+        TInputComboBox item;
+        int32_t paddingLeft = before;
+        item.LoadFromIni(iniFrom(u"[InputItem0]\r\n"_qs + keys), Section, paddingLeft);
+        QCOMPARE(choicesOf(item), choices);
+        QCOMPARE(paddingLeft, after);
+    }
+
     void longChoiceListsRoundTrip()
     {
         TInputComboBox item;

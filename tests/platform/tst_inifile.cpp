@@ -174,6 +174,54 @@ private slots:
                  QStringLiteral("40"));
     }
 
+    // A large section finds a name as a small one does: its table and its guess of the line
+    // after the one found last must not differ from looking through the lines.
+    void largeSectionFindsNamesAsASmallOne_data()
+    {
+        QTest::addColumn<QString>("written");
+        QTest::addColumn<QString>("asked");
+        QTest::addColumn<bool>("found");
+        QTest::newRow("ascii case") << u"ItemCaption_12"_qs << u"itemcaption_12"_qs << true;
+        QTest::newRow("cyrillic case") << u"Ключ"_qs << u"КЛЮЧ"_qs << true;
+        QTest::newRow("dotless i reads as I") << u"Item"_qs << u"\u0131tem"_qs << true;
+        QTest::newRow("four characters") << u"abcd"_qs << u"ABCD"_qs << true;
+        QTest::newRow("five characters, one of them not ascii") << u"abcdé"_qs << u"ABCDÉ"_qs << true;
+        QTest::newRow("@ is not a letter") << u"K@"_qs << u"K`"_qs << false;
+        QTest::newRow("a longer name") << u"Key"_qs << u"Key1"_qs << false;
+    }
+
+    void largeSectionFindsNamesAsASmallOne()
+    {
+        QFETCH(QString, written);
+        QFETCH(QString, asked);
+        QFETCH(bool, found);
+        QString filler;
+        for (int i = 0; i < 30; ++i)
+            filler += QStringLiteral("Filler%1=%1\r\n").arg(i);
+        const QString line = written + u"=v\r\n"_qs;
+        for (const QString &text : {u"[S]\r\n"_qs + line, u"[S]\r\n"_qs + filler + line + filler}) {
+            const TMemIniFile ini = fromText(text);
+            QCOMPARE(ini.ReadString(QStringLiteral("S"), asked, u"-"_qs), found ? u"v"_qs : u"-"_qs);
+        }
+    }
+
+    // Keys read and written in the order they stand still find the last of a repeated key.
+    void keysInFileOrderFindTheLastOfARepeatedKey()
+    {
+        QString text = u"[S]\r\n"_qs;
+        for (int i = 0; i < 30; ++i)
+            text += QStringLiteral("K%1=%1\r\n").arg(i);
+        text += u"k5=last\r\n"_qs;
+        TMemIniFile ini = fromText(text);
+        QCOMPARE(ini.ReadString(QStringLiteral("S"), QStringLiteral("K4"), QString()), u"4"_qs);
+        QCOMPARE(ini.ReadString(QStringLiteral("S"), QStringLiteral("K5"), QString()), u"last"_qs);
+        QCOMPARE(ini.ReadString(QStringLiteral("S"), QStringLiteral("K6"), QString()), u"6"_qs);
+        ini.WriteString(QStringLiteral("S"), QStringLiteral("K4"), QStringLiteral("four"));
+        ini.WriteString(QStringLiteral("S"), QStringLiteral("K5"), QStringLiteral("five"));
+        QVERIFY(ini.GetText().contains(u"K4=four\r\nK5=5\r\n"_qs));
+        QVERIFY(ini.GetText().endsWith(u"k5=five\r\n\r\n"_qs));
+    }
+
     void filesRoundTripInTheirEncoding_data()
     {
         QTest::addColumn<QByteArray>("bom");

@@ -322,6 +322,31 @@ private slots:
         QCOMPARE(summary(project), loaded);
     }
 
+    // Damaged counts in many pull-downs must not fill memory: together the pull-downs of a file
+    // make up at most one pull-down's worth of empty choices. The first pads in full, the
+    // second gets what is left, and every choice and item the file holds is loaded.
+    void pullDownsShareThePaddingOfTheirFile()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("counts.QB"));
+        writeAll(path,
+                 "[InputItem]\r\nCount=3\r\n"
+                 "[InputItem0]\r\nName=a\r\nInputType=3\r\nItemCount=65536\r\nItemCaption_0=A\r\n"
+                 "[InputItem1]\r\nName=b\r\nInputType=3\r\nItemCount=40000\r\nItemCaption_5=F\r\nItemValue_39999=z\r\n"
+                 "[InputItem2]\r\nName=c\r\nInputType=0\r\n");
+        TProject project;
+        project.LoadFromFile(path);
+        QCOMPARE(summary(project), u"items=3:a,3:b,0:c templates= ftp=0,,,,,,21"_qs);
+        const auto &first = *static_cast<TInputComboBox *>(project.GetInputItem(0))->FItems;
+        QCOMPARE(first.Count(), 65536);
+        QCOMPARE(first.FElements[0]->Caption, u"A"_qs);
+        // One choice of padding was left: it fills index 0; the held choices close up behind it.
+        const auto &second = *static_cast<TInputComboBox *>(project.GetInputItem(1))->FItems;
+        QCOMPARE(second.Count(), 3);
+        QCOMPARE(second.FElements[1]->Caption, u"F"_qs);
+        QCOMPARE(second.FElements[2]->Value, u"z"_qs);
+    }
+
     void missingFileLoadsAnEmptyProject()
     {
         QTemporaryDir dir;
