@@ -66,12 +66,16 @@ size_t qHash(IniName name, size_t seed) noexcept
     // group of ASCII characters (the usual names) is folded at once.
     constexpr uint64_t NotAscii = 0xFF80FF80FF80FF80ULL;
     constexpr uint64_t Bit5 = 0x0020002000200020ULL;
-    const QStringView text = name.text;
-    uint64_t h = (seed ^ 0x9E3779B97F4A7C15ULL) + uint64_t(text.size());
-    for (qsizetype i = 0; i < text.size(); i += 4) {
+    const char16_t *p = name.text.utf16();
+    qsizetype n = name.text.size();
+    uint64_t h = (seed ^ 0x9E3779B97F4A7C15ULL) + uint64_t(n);
+    while (n > 0) {
+        const qsizetype k = n < 4 ? n : 4;
         char16_t group[4] = {};
-        const qsizetype n = std::min<qsizetype>(4, text.size() - i);
-        std::memcpy(group, text.data() + i, size_t(n) * sizeof(char16_t));
+        if (k == 4)
+            std::memcpy(group, p, sizeof group);
+        else
+            std::copy_n(p, k, group);
         uint64_t word;
         std::memcpy(&word, group, sizeof word);
         if ((word & NotAscii) == 0) {
@@ -83,6 +87,8 @@ size_t qHash(IniName name, size_t seed) noexcept
         }
         h = (h ^ word) * 0xFF51AFD7ED558CCDULL;
         h ^= h >> 32;
+        p += k;
+        n -= k;
     }
     // Names such as "InputItem0" .. "InputItem49999" differ only in their last characters; mixed
     // like this they spread over the whole table instead of filling one run of it.
