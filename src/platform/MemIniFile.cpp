@@ -22,6 +22,11 @@ QStringView trimmed(QStringView s)
     return s.sliced(begin, end - begin);
 }
 
+bool isSectionHeader(QStringView line)
+{
+    return line.size() >= 2 && line.front() == u'[' && line.back() == u']';
+}
+
 // Names are nearly always ASCII, and QChar::toUpper is a call into Qt's tables per character:
 // looking up the keys of a large section spent most of its time there.
 char16_t upper(QChar c)
@@ -109,7 +114,7 @@ constexpr size_t SmallSection = 24;
 
 qsizetype TMemIniFile::Section::find(QStringView key) const
 {
-    if (!indexed) {
+    if (table.empty()) {
         for (size_t i = lines.size(); i-- > 0;) {
             if (lines[i].isKey && IniName{lines[i].key} == IniName{key})
                 return qsizetype(i);
@@ -123,35 +128,69 @@ qsizetype TMemIniFile::Section::find(QStringView key) const
         lastFound = next;
         return qsizetype(next);
     }
-    const qsizetype found = keys.value(Name(key), -1);
-    if (found >= 0)
-        lastFound = size_t(found);
-    return found;
+    const size_t hash = qHash(IniName{key}, 0);
+    const size_t mask = table.size() - 1;
+    for (size_t slot = hash & mask; table[slot] != 0; slot = (slot + 1) & mask) {
+        const size_t i = table[slot] - 1;
+        if (lines[i].hash == hash && IniName{lines[i].key} == IniName{key}) {
+            lastFound = i;
+            return qsizetype(i);
+        }
+    }
+    return -1;
 }
 
 void TMemIniFile::Section::append(Line line)
 {
     lines.push_back(std::move(line));
-    if (indexed)
-        keys.insert(Name(lines.back().key), qsizetype(lines.size() - 1));
-    else if (lines.size() > SmallSection)
-        index();
+    if (table.empty()) {
+        if (lines.size() > SmallSection)
+            index();
+        return;
+    }
+    lines.back().hash = qHash(IniName{lines.back().key}, 0);
+    // Grown to twice what the lines need, so that a section written key by key makes its
+    // table anew only each time its size doubles.
+    if (lines.size() * 2 > table.size())
+        fill(lines.size() * 4);
+    else
+        enter(lines.size() - 1);
 }
 
 void TMemIniFile::Section::index()
 {
-    indexed = true;
-    keys.reserve(qsizetype(lines.size()));
+    for (Line &line : lines) {
+        if (line.isKey)
+            line.hash = qHash(IniName{line.key}, 0);
+    }
+    fill(lines.size() * 2);
+}
+
+void TMemIniFile::Section::fill(size_t least)
+{
+    size_t size = 64;
+    while (size < least)
+        size *= 2;
+    table.assign(size, 0);
     // In line order, so that of repeated keys the last one stands.
     for (size_t i = 0; i < lines.size(); ++i) {
-        if (!lines[i].isKey)
-            continue;
-        const qsizetype known = keys.size();
-        qsizetype &last = keys[Name(lines[i].key)];
-        if (keys.size() == known)
-            lines[size_t(last)].shadowed = true;
-        last = qsizetype(i);
+        if (lines[i].isKey)
+            enter(i);
     }
+}
+
+void TMemIniFile::Section::enter(size_t i)
+{
+    const size_t mask = table.size() - 1;
+    size_t slot = lines[i].hash & mask;
+    for (; table[slot] != 0; slot = (slot + 1) & mask) {
+        Line &other = lines[table[slot] - 1];
+        if (other.hash == lines[i].hash && IniName{other.key} == IniName{lines[i].key}) {
+            other.shadowed = true;
+            break;
+        }
+    }
+    table[slot] = uint32_t(i + 1);
 }
 
 TMemIniFile::TMemIniFile() = default;
@@ -175,7 +214,10 @@ void TMemIniFile::SetText(const QString &text)
     FSections.clear();
     FSectionIndex.clear();
     FLastSection = -1;
-    Section *current = nullptr;
+    // The lines that count are first taken as views of the text, from the first section on; each
+    // section's lines are then made at their final number, not moved again and again as a large
+    // section grows.
+    std::vector<QStringView> kept;
     qsizetype pos = 0;
     const qsizetype n = text.size();
     // Line ends are searched for with Qt's vectorised search rather than one character at a
@@ -195,34 +237,32 @@ void TMemIniFile::SetText(const QString &text)
             ++pos;
         if (pos < n && text[pos] == u'\n')
             ++pos;
-
-        if (line.isEmpty() || line.front() == u';')
-            continue;
-        if (line.front() == u'[' && line.back() == u']' && line.size() >= 2) {
-            Section section;
-            section.name = trimmed(line.sliced(1, line.size() - 2)).toString();
-            FSections.push_back(std::move(section));
-            FSectionIndex.insert(Name{FSections.back().name}, qsizetype(FSections.size() - 1));
-            current = &FSections.back();
-            continue;
-        }
-        if (!current)
-            continue;
-        Line entry;
-        const qsizetype eq = line.indexOf(u'=');
-        if (eq < 0) {
-            entry.value = line.toString();
-        } else {
-            entry.isKey = true;
-            entry.key = trimmed(line.first(eq)).toString();
-            entry.value = trimmed(line.sliced(eq + 1)).toString();
-        }
-        current->lines.push_back(std::move(entry));
+        if (!line.isEmpty() && line.front() != u';' && (!kept.empty() || isSectionHeader(line)))
+            kept.push_back(line);
     }
-    // Each table built once its section is whole, at its final size.
-    for (Section &section : FSections) {
+
+    for (size_t i = 0; i < kept.size();) {
+        size_t end = i + 1;
+        while (end < kept.size() && !isSectionHeader(kept[end]))
+            ++end;
+        Section section;
+        section.name = trimmed(kept[i].sliced(1, kept[i].size() - 2)).toString();
+        section.lines.reserve(end - i - 1);
+        for (++i; i < end; ++i) {
+            Line &entry = section.lines.emplace_back();
+            const qsizetype eq = kept[i].indexOf(u'=');
+            if (eq < 0) {
+                entry.value = kept[i].toString();
+            } else {
+                entry.isKey = true;
+                entry.key = trimmed(kept[i].first(eq)).toString();
+                entry.value = trimmed(kept[i].sliced(eq + 1)).toString();
+            }
+        }
         if (section.lines.size() > SmallSection)
             section.index();
+        FSections.push_back(std::move(section));
+        FSectionIndex.insert(Name{FSections.back().name}, qsizetype(FSections.size() - 1));
     }
 }
 

@@ -87,22 +87,28 @@ private:
         QString value;
         bool isKey = false;
         bool shadowed = false;  // a later line of the section holds the same key
+        size_t hash = 0;        // of the key, once the section keeps a table
     };
     struct Section {
         QString name;
         std::vector<Line> lines;
-        // Key -> its last line, kept only once the section is large: a few keys are found
-        // faster, and in less memory, by looking through them.
-        QHash<Name, qsizetype> keys;
-        bool indexed = false;
+        // Kept only once the section is large (a few keys are found faster, and in less memory,
+        // by looking through them): at the slot its key's hash picks, or at the first free slot
+        // after it, the number of each key's last line plus one; 0 is a free slot. At most half
+        // full, so that a key that is not there is known after a few slots.
+        std::vector<uint32_t> table;
         mutable size_t lastFound = size_t(-1);
 
         // The last line holding the key, or -1.
         qsizetype find(QStringView key) const;
         // Adds the line of a key the section does not hold.
         void append(Line line);
-        // Builds the table of keys and marks the lines whose key a later line holds.
+        // Builds the table, marking the lines whose key a later line holds.
         void index();
+        // Makes the table anew from the lines' hashes, with at least `least` slots.
+        void fill(size_t least);
+        // Enters line `i`, which holds a key, into the table.
+        void enter(size_t i);
     };
 
     // The index of the section that reads and writes find (the last of a repeated name), or -1.
