@@ -112,7 +112,7 @@ constexpr size_t SmallSection = 24;
 
 } // namespace
 
-qsizetype TMemIniFile::Section::find(QStringView key) const
+qsizetype TMemIniFile::Section::find(QStringView key, size_t *hashOfKey) const
 {
     if (table.empty()) {
         for (size_t i = lines.size(); i-- > 0;) {
@@ -129,6 +129,8 @@ qsizetype TMemIniFile::Section::find(QStringView key) const
         return qsizetype(next);
     }
     const size_t hash = qHash(IniName{key}, 0);
+    if (hashOfKey)
+        *hashOfKey = hash;
     const size_t mask = table.size() - 1;
     for (size_t slot = hash & mask; table[slot] != 0; slot = (slot + 1) & mask) {
         const size_t i = table[slot] - 1;
@@ -148,7 +150,6 @@ void TMemIniFile::Section::append(Line line)
             index();
         return;
     }
-    lines.back().hash = qHash(IniName{lines.back().key}, 0);
     // Grown to twice what the lines need, so that a section written key by key makes its
     // table anew only each time its size doubles.
     if (lines.size() * 2 > table.size())
@@ -370,7 +371,8 @@ QString TMemIniFile::Trimmed(QStringView text)
 void TMemIniFile::WriteString(const QString &section, const QString &key, const QString &value)
 {
     qsizetype s = findSection(section);
-    const qsizetype line = s < 0 ? -1 : FSections[size_t(s)].find(key);
+    size_t hash = 0;
+    const qsizetype line = s < 0 ? -1 : FSections[size_t(s)].find(key, &hash);
     // A name the file holds already has no line break; only new ones need a look.
     if (!CanHold(value) || (s < 0 && !CanHold(section)) || (line < 0 && !CanHold(key)))
         throw Exception(
@@ -386,7 +388,7 @@ void TMemIniFile::WriteString(const QString &section, const QString &key, const 
         s = FLastSection = qsizetype(FSections.size() - 1);
         FSectionIndex.insert(Name{FSections.back().name}, s);
     }
-    FSections[size_t(s)].append(Line{key, value, true});
+    FSections[size_t(s)].append(Line{key, value, true, false, hash});
 }
 
 void TMemIniFile::WriteInteger(const QString &section, const QString &key, int32_t value)

@@ -99,9 +99,11 @@ private:
         std::vector<uint32_t> table;
         mutable size_t lastFound = size_t(-1);
 
-        // The last line holding the key, or -1.
-        qsizetype find(QStringView key) const;
-        // Adds the line of a key the section does not hold.
+        // The last line holding the key, or -1. When the key is looked for in the table, its
+        // hash is also stored in `hashOfKey`.
+        qsizetype find(QStringView key, size_t *hashOfKey = nullptr) const;
+        // Adds the line of a key the section does not hold; once the section keeps a table, the
+        // line comes with its key's hash, as find gave it.
         void append(Line line);
         // Builds the table, marking the lines whose key a later line holds.
         void index();
