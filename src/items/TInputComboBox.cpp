@@ -75,8 +75,9 @@ void TInputComboBox::LoadFromIni(const TMemIniFile &ini, const QString &section,
     for (const int32_t index : held) {
         padTo(index);
         // Read in the order they stand, which the INI file finds fastest.
-        QString caption = ini.ReadString(section, captionKey(index), QString());
-        choices.push_back(std::make_unique<TInputComboBoxItem>(caption, ini.ReadString(section, valueKey(index), QString())));
+        const QString caption = ini.ReadString(section, captionKey(index), QString());
+        const QString value = ini.ReadString(section, valueKey(index), QString());
+        choices.push_back(std::make_unique<TInputComboBoxItem>(caption, value));
         next = index + 1;
     }
     padTo(end);

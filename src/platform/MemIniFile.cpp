@@ -110,6 +110,13 @@ namespace {
 // Sections with more lines than this keep a table of their keys.
 constexpr size_t SmallSection = 24;
 
+// A name's hash for the tables, seeded per process as Qt's own tables are, so that no file can
+// be made whose names all meet in one run of slots.
+size_t hashOf(QStringView name)
+{
+    return qHash(IniName{name}, QHashSeed::globalSeed());
+}
+
 } // namespace
 
 qsizetype TMemIniFile::Section::find(QStringView key, size_t *hashOfKey) const
@@ -124,11 +131,12 @@ qsizetype TMemIniFile::Section::find(QStringView key, size_t *hashOfKey) const
     // Keys are mostly read and written in the order they stand, so the line after the one found
     // last is tried before the table.
     const size_t next = lastFound + 1;
-    if (next < lines.size() && lines[next].isKey && !lines[next].shadowed && IniName{lines[next].key} == IniName{key}) {
+    if (next < lines.size() && lines[next].isKey && !lines[next].shadowed
+        && IniName{lines[next].key} == IniName{key}) {
         lastFound = next;
         return qsizetype(next);
     }
-    const size_t hash = qHash(IniName{key}, 0);
+    const size_t hash = hashOf(key);
     if (hashOfKey)
         *hashOfKey = hash;
     const size_t mask = table.size() - 1;
@@ -162,7 +170,7 @@ void TMemIniFile::Section::index()
 {
     for (Line &line : lines) {
         if (line.isKey)
-            line.hash = qHash(IniName{line.key}, 0);
+            line.hash = hashOf(line.key);
     }
     fill(lines.size() * 2);
 }

@@ -75,7 +75,7 @@ private:
     struct Name {
         IniName name;
         size_t hash;
-        explicit Name(QStringView text) : name{text}, hash(qHash(name, 0)) {}
+        explicit Name(QStringView text) : name{text}, hash(qHash(name, QHashSeed::globalSeed())) {}
         friend bool operator==(const Name &a, const Name &b) noexcept
         {
             return a.hash == b.hash && a.name == b.name;
@@ -97,7 +97,7 @@ private:
         // after it, the number of each key's last line plus one; 0 is a free slot. At most half
         // full, so that a key that is not there is known after a few slots.
         std::vector<uint32_t> table;
-        mutable size_t lastFound = size_t(-1);
+        mutable size_t lastFound = size_t(-1);  // the line find gave last; the next is tried first
 
         // The last line holding the key, or -1. When the key is looked for in the table, its
         // hash is also stored in `hashOfKey`.
