@@ -3,6 +3,8 @@
 #include "platform/MemIniFile.h"
 
 #include <algorithm>
+#include <cstring>
+#include <iterator>
 
 namespace {
 
@@ -53,17 +55,16 @@ TIniIndexScan::IndexedName::IndexedName(const QString &prefix)
 const QString &TIniIndexScan::IndexedName::operator()(int32_t index)
 {
     char16_t digits[10];
-    qsizetype n = 0;
+    char16_t *const end = std::end(digits);
+    char16_t *first = end;
     auto rest = uint32_t(index);
     do {
-        digits[n++] = char16_t(u'0' + rest % 10);
+        *--first = char16_t(u'0' + rest % 10);
         rest /= 10;
     } while (rest != 0);
     // Makes a new string only when the last name is still shared, as a key written keeps it.
-    FName.resize(FPrefixSize + n);
-    QChar *out = FName.data() + FPrefixSize;
-    while (n > 0)
-        *out++ = QChar(digits[--n]);
+    FName.resize(FPrefixSize + (end - first));
+    std::memcpy(FName.data() + FPrefixSize, first, size_t(end - first) * sizeof *first);
     return FName;
 }
 

@@ -13,13 +13,13 @@ namespace {
 
 QStringView trimmed(QStringView s)
 {
-    qsizetype begin = 0;
-    qsizetype end = s.size();
-    while (begin < end && s[begin].unicode() <= u' ')
+    const QChar *begin = s.begin();
+    const QChar *end = s.end();
+    while (begin < end && begin->unicode() <= u' ')
         ++begin;
-    while (end > begin && s[end - 1].unicode() <= u' ')
+    while (end > begin && end[-1].unicode() <= u' ')
         --end;
-    return s.sliced(begin, end - begin);
+    return QStringView(begin, end);
 }
 
 bool isSectionHeader(QStringView line)
@@ -58,8 +58,8 @@ bool operator==(IniName a, IniName b) noexcept
     // Names are nearly always looked up as they were written.
     if (a.text == b.text)
         return true;
-    for (qsizetype i = 0; i < a.text.size(); ++i) {
-        if (a.text[i] != b.text[i] && upper(a.text[i]) != upper(b.text[i]))
+    for (auto x = a.text.begin(), y = b.text.begin(); x != a.text.end(); ++x, ++y) {
+        if (*x != *y && upper(*x) != upper(*y))
             return false;
     }
     return true;
@@ -72,15 +72,10 @@ size_t qHash(IniName name, size_t seed) noexcept
     constexpr uint64_t NotAscii = 0xFF80FF80FF80FF80ULL;
     constexpr uint64_t Bit5 = 0x0020002000200020ULL;
     const char16_t *p = name.text.utf16();
-    qsizetype n = name.text.size();
-    uint64_t h = (seed ^ 0x9E3779B97F4A7C15ULL) + uint64_t(n);
-    while (n > 0) {
-        const qsizetype k = n < 4 ? n : 4;
-        char16_t group[4] = {};
-        if (k == 4)
-            std::memcpy(group, p, sizeof group);
-        else
-            std::copy_n(p, k, group);
+    const qsizetype size = name.text.size();
+    const char16_t *const end = p + size;
+    uint64_t h = (seed ^ 0x9E3779B97F4A7C15ULL) + uint64_t(size);
+    const auto add = [&h](char16_t(&group)[4]) {
         uint64_t word;
         std::memcpy(&word, group, sizeof word);
         if ((word & NotAscii) == 0) {
@@ -92,8 +87,16 @@ size_t qHash(IniName name, size_t seed) noexcept
         }
         h = (h ^ word) * 0xFF51AFD7ED558CCDULL;
         h ^= h >> 32;
-        p += k;
-        n -= k;
+    };
+    for (qsizetype groups = size / 4; groups > 0; --groups, p += 4) {
+        char16_t group[4];
+        std::memcpy(group, p, sizeof group);
+        add(group);
+    }
+    if (p != end) {
+        char16_t group[4] = {};
+        std::copy(p, end, group);
+        add(group);
     }
     // Names such as "InputItem0" .. "InputItem49999" differ only in their last characters; mixed
     // like this they spread over the whole table instead of filling one run of it.
@@ -121,7 +124,7 @@ size_t hashOf(QStringView name)
 
 qsizetype TMemIniFile::Section::find(QStringView key, size_t *hashOfKey) const
 {
-    if (table.empty()) {
+    if (tableSize == 0) {
         for (size_t i = lines.size(); i-- > 0;) {
             if (lines[i].isKey && IniName{lines[i].key} == IniName{key})
                 return qsizetype(i);
@@ -139,7 +142,7 @@ qsizetype TMemIniFile::Section::find(QStringView key, size_t *hashOfKey) const
     const size_t hash = hashOf(key);
     if (hashOfKey)
         *hashOfKey = hash;
-    const size_t mask = table.size() - 1;
+    const size_t mask = tableSize - 1;
     for (size_t slot = hash & mask; table[slot] != 0; slot = (slot + 1) & mask) {
         const size_t i = table[slot] - 1;
         if (lines[i].hash == hash && IniName{lines[i].key} == IniName{key}) {
@@ -153,14 +156,14 @@ qsizetype TMemIniFile::Section::find(QStringView key, size_t *hashOfKey) const
 void TMemIniFile::Section::append(Line line)
 {
     lines.push_back(std::move(line));
-    if (table.empty()) {
+    if (tableSize == 0) {
         if (lines.size() > SmallSection)
             index();
         return;
     }
     // Grown to twice what the lines need, so that a section written key by key makes its
     // table anew only each time its size doubles.
-    if (lines.size() * 2 > table.size())
+    if (lines.size() * 2 > tableSize)
         fill(lines.size() * 4);
     else
         enter(lines.size() - 1);
@@ -177,10 +180,10 @@ void TMemIniFile::Section::index()
 
 void TMemIniFile::Section::fill(size_t least)
 {
-    size_t size = 64;
-    while (size < least)
-        size *= 2;
-    table.assign(size, 0);
+    tableSize = 64;
+    while (tableSize < least)
+        tableSize *= 2;
+    table = std::make_unique<uint32_t[]>(tableSize);
     // In line order, so that of repeated keys the last one stands.
     for (size_t i = 0; i < lines.size(); ++i) {
         if (lines[i].isKey)
@@ -190,7 +193,7 @@ void TMemIniFile::Section::fill(size_t least)
 
 void TMemIniFile::Section::enter(size_t i)
 {
-    const size_t mask = table.size() - 1;
+    const size_t mask = tableSize - 1;
     size_t slot = lines[i].hash & mask;
     for (; table[slot] != 0; slot = (slot + 1) & mask) {
         Line &other = lines[table[slot] - 1];
@@ -227,8 +230,10 @@ void TMemIniFile::SetText(const QString &text)
     // section's lines are then made at their final number, not moved again and again as a large
     // section grows.
     std::vector<QStringView> kept;
+    kept.reserve(size_t(text.count(u'\n')) + 1);
     qsizetype pos = 0;
     const qsizetype n = text.size();
+    const QChar *const data = text.constData();
     // Line ends are searched for with Qt's vectorised search rather than one character at a
     // time: the LF ahead is kept until passed, so lines ending in CR alone stay linear too.
     qsizetype nextLf = -1;
@@ -242,9 +247,9 @@ void TMemIniFile::SetText(const QString &text)
         const qsizetype end = cr < 0 ? nextLf : pos + cr;
         const QStringView line = trimmed(QStringView(text).sliced(pos, end - pos));
         pos = end;
-        if (pos < n && text[pos] == u'\r')
+        if (pos < n && data[pos] == u'\r')
             ++pos;
-        if (pos < n && text[pos] == u'\n')
+        if (pos < n && data[pos] == u'\n')
             ++pos;
         if (!line.isEmpty() && line.front() != u';' && (!kept.empty() || isSectionHeader(line)))
             kept.push_back(line);

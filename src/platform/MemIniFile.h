@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 // A section or key name looked up ignoring case, without making an upper-cased copy. It views
@@ -96,7 +97,8 @@ private:
         // by looking through them): at the slot its key's hash picks, or at the first free slot
         // after it, the number of each key's last line plus one; 0 is a free slot. At most half
         // full, so that a key that is not there is known after a few slots.
-        std::vector<uint32_t> table;
+        std::unique_ptr<uint32_t[]> table;
+        size_t tableSize = 0;   // a power of two, or 0 while the section is small
         mutable size_t lastFound = size_t(-1);  // the line find gave last; the next is tried first
 
         // The last line holding the key, or -1. When the key is looked for in the table, its
