@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -115,18 +116,80 @@ constexpr size_t SmallSection = 24;
 
 // A name's hash for the tables, seeded per process as Qt's own tables are, so that no file can
 // be made whose names all meet in one run of slots.
-size_t hashOf(QStringView name)
+uint32_t hashOf(QStringView name)
 {
-    return qHash(IniName{name}, QHashSeed::globalSeed());
+    return uint32_t(qHash(IniName{name}, QHashSeed::globalSeed()));
 }
 
 } // namespace
 
-qsizetype TMemIniFile::Section::find(QStringView key, size_t *hashOfKey) const
+template <typename Same>
+size_t TMemIniFile::NameTable::probe(uint32_t hash, Same same) const
 {
-    if (tableSize == 0) {
+    const size_t mask = FSize - 1;
+    size_t slot = hash & mask;
+    while (FSlots[slot] != 0 && !(uint32_t(FSlots[slot] >> 32) == hash && same(uint32_t(FSlots[slot]) - 1)))
+        slot = (slot + 1) & mask;
+    return slot;
+}
+
+template <typename Entry>
+qsizetype TMemIniFile::NameTable::find(const std::vector<Entry> &entries, QStringView name, uint32_t hash) const
+{
+    if (FSize == 0)
+        return -1;
+    const size_t slot = probe(hash, [&](size_t i) { return IniName{entries[i].name} == IniName{name}; });
+    return FSlots[slot] != 0 ? qsizetype(uint32_t(FSlots[slot])) - 1 : -1;
+}
+
+template <typename Entry>
+void TMemIniFile::NameTable::add(const std::vector<Entry> &entries, uint32_t hash)
+{
+    // Made twice as large whenever it would be more than half full, so that a list added to
+    // one entry at a time is not entered again and again.
+    if (entries.size() * 2 > FSize)
+        resize(entries.size() * 2);
+    FSlots[probe(hash, [](size_t) { return false; })] = uint64_t(hash) << 32 | uint32_t(entries.size());
+}
+
+void TMemIniFile::NameTable::resize(size_t least)
+{
+    size_t size = 64;
+    while (size < least)
+        size *= 2;
+    std::unique_ptr<uint64_t[]> old = std::exchange(FSlots, std::make_unique<uint64_t[]>(size));
+    const size_t oldSize = std::exchange(FSize, size);
+    // The names in a table differ: each goes to the first free slot its hash leads to.
+    for (size_t i = 0; i < oldSize; ++i) {
+        if (old[i] != 0)
+            FSlots[probe(uint32_t(old[i] >> 32), [](size_t) { return false; })] = old[i];
+    }
+}
+
+template <typename Entry>
+void TMemIniFile::NameTable::fill(std::vector<Entry> &entries, size_t least)
+{
+    FSize = 0;
+    resize(least);
+    // In order, so that of repeated names the last one stands.
+    for (size_t i = 0; i < entries.size(); ++i) {
+        if (!entries[i].named)
+            continue;
+        const uint32_t hash = hashOf(entries[i].name);
+        const size_t slot = probe(hash, [&](size_t other) {
+            return IniName{entries[other].name} == IniName{entries[i].name};
+        });
+        if (FSlots[slot] != 0)
+            entries[uint32_t(FSlots[slot]) - 1].shadowed = true;
+        FSlots[slot] = uint64_t(hash) << 32 | uint32_t(i + 1);
+    }
+}
+
+qsizetype TMemIniFile::Section::find(QStringView key, uint32_t *hashOfKey) const
+{
+    if (keys.empty()) {
         for (size_t i = lines.size(); i-- > 0;) {
-            if (lines[i].isKey && IniName{lines[i].key} == IniName{key})
+            if (lines[i].named && IniName{lines[i].name} == IniName{key})
                 return qsizetype(i);
         }
         return -1;
@@ -134,75 +197,36 @@ qsizetype TMemIniFile::Section::find(QStringView key, size_t *hashOfKey) const
     // Keys are mostly read and written in the order they stand, so the line after the one found
     // last is tried before the table.
     const size_t next = lastFound + 1;
-    if (next < lines.size() && lines[next].isKey && !lines[next].shadowed
-        && IniName{lines[next].key} == IniName{key}) {
+    if (next < lines.size() && lines[next].named && !lines[next].shadowed
+        && IniName{lines[next].name} == IniName{key}) {
         lastFound = next;
         return qsizetype(next);
     }
-    const size_t hash = hashOf(key);
+    const uint32_t hash = hashOf(key);
     if (hashOfKey)
         *hashOfKey = hash;
-    const size_t mask = tableSize - 1;
-    for (size_t slot = hash & mask; table[slot] != 0; slot = (slot + 1) & mask) {
-        const size_t i = table[slot] - 1;
-        if (lines[i].hash == hash && IniName{lines[i].key} == IniName{key}) {
-            lastFound = i;
-            return qsizetype(i);
-        }
-    }
-    return -1;
+    const qsizetype found = keys.find(lines, key, hash);
+    if (found >= 0)
+        lastFound = size_t(found);
+    return found;
 }
 
-void TMemIniFile::Section::append(Line line)
+void TMemIniFile::Section::append(const Line &line, uint32_t hash)
 {
-    lines.push_back(std::move(line));
-    if (tableSize == 0) {
-        if (lines.size() > SmallSection)
-            index();
-        return;
-    }
-    // Grown to twice what the lines need, so that a section written key by key makes its
-    // table anew only each time its size doubles.
-    if (lines.size() * 2 > tableSize)
-        fill(lines.size() * 4);
-    else
-        enter(lines.size() - 1);
+    lines.push_back(line);
+    if (!keys.empty())
+        keys.add(lines, hash);
+    else if (lines.size() > SmallSection)
+        keys.fill(lines, lines.size() * 2);
 }
 
-void TMemIniFile::Section::index()
+void TMemIniFile::Section::adopt(std::vector<Line> &gathered)
 {
-    for (Line &line : lines) {
-        if (line.isKey)
-            line.hash = hashOf(line.key);
-    }
-    fill(lines.size() * 2);
-}
-
-void TMemIniFile::Section::fill(size_t least)
-{
-    tableSize = 64;
-    while (tableSize < least)
-        tableSize *= 2;
-    table = std::make_unique<uint32_t[]>(tableSize);
-    // In line order, so that of repeated keys the last one stands.
-    for (size_t i = 0; i < lines.size(); ++i) {
-        if (lines[i].isKey)
-            enter(i);
-    }
-}
-
-void TMemIniFile::Section::enter(size_t i)
-{
-    const size_t mask = tableSize - 1;
-    size_t slot = lines[i].hash & mask;
-    for (; table[slot] != 0; slot = (slot + 1) & mask) {
-        Line &other = lines[table[slot] - 1];
-        if (other.hash == lines[i].hash && IniName{other.key} == IniName{lines[i].key}) {
-            other.shadowed = true;
-            break;
-        }
-    }
-    table[slot] = uint32_t(i + 1);
+    // Made at their final number, not moved again and again as a large section grows.
+    lines.assign(gathered.begin(), gathered.end());
+    gathered.clear();
+    if (lines.size() > SmallSection)
+        keys.fill(lines, lines.size() * 2);
 }
 
 TMemIniFile::TMemIniFile() = default;
@@ -215,25 +239,87 @@ TMemIniFile::TMemIniFile(const QString &fileName)
         return;
     if (!file.open(QIODevice::ReadOnly))
         throw EFOpenError(fileName, file.errorString());
+    if (readPieces(file))
+        return;
+    // Not UTF-8 without a BOM: read whole, in the encoding the file is found to have.
+    if (!file.seek(0))
+        throw EFOpenError(fileName, file.errorString());
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
         throw EFOpenError(fileName, file.errorString());
     SetText(DecodeTextFile(bytes, &FEncoding));
 }
 
+bool TMemIniFile::readPieces(QFile &file)
+{
+    if (CodePage::SystemAnsi() != CodePage::Utf8)
+        return false;
+    // The usual file, UTF-8 without a BOM, is read and decoded a piece of whole lines at a
+    // time: each piece is parsed while it is fresh in the processor's cache, and neither the
+    // file's bytes nor its text are ever held in one block of their whole size.
+    constexpr qint64 PieceBytes = 32 * 1024;
+    clear();
+    FEncoding = TextFileEncoding::Ansi;
+    std::vector<Line> pending;
+    QByteArray bytes;
+    bool first = true;
+    while (true) {
+        const QByteArray read = file.read(PieceBytes);
+        if (file.error() != QFileDevice::NoError)
+            throw EFOpenError(FFileName, file.errorString());
+        if (first && (read.startsWith("\xFF\xFE") || read.startsWith("\xFE\xFF") || read.startsWith("\xEF\xBB\xBF")))
+            return false;
+        first = false;
+        bytes += read;
+        const bool end = read.isEmpty() || file.atEnd();
+        // Up to the last line break (which is never part of a longer UTF-8 sequence), or all
+        // at the end. Only the bytes just read are searched, so that a file of few line breaks
+        // is not searched again and again.
+        const qsizetype cut = end ? bytes.size() : bytes.size() - read.size() + read.lastIndexOf('\n') + 1;
+        if (cut > 0) {
+            bool valid = false;
+            FPieces.push_back(CodePage::ToUnicodeUtf8(QByteArrayView(bytes).first(cut), &valid));
+            if (!valid) {
+                clear();
+                return false;
+            }
+            parse(FPieces.back(), pending);
+            bytes.remove(0, cut);
+        }
+        if (end)
+            break;
+        // Room for as many sections as the rest of the file holds at the rate of its start, so
+        // that the list is not copied again and again as it grows; no more than a section per
+        // 16 bytes, whatever the start holds.
+        if (FPieces.size() == 1)
+            FSections.reserve(size_t(std::min(qint64(FSections.size()) * (file.size() / file.pos() + 1), file.size() / 16)));
+    }
+    finish(pending);
+    return true;
+}
+
 void TMemIniFile::SetText(const QString &text)
 {
+    clear();
+    FPieces.push_back(text);
+    std::vector<Line> pending;
+    parse(FPieces.back(), pending);
+    finish(pending);
+}
+
+void TMemIniFile::clear()
+{
     FSections.clear();
-    FSectionIndex.clear();
+    FSectionTable = {};
+    FPieces.clear();
+    FWritten.clear();
     FLastSection = -1;
-    // The lines that count are first taken as views of the text, from the first section on; each
-    // section's lines are then made at their final number, not moved again and again as a large
-    // section grows.
-    std::vector<QStringView> kept;
-    kept.reserve(size_t(text.count(u'\n')) + 1);
+}
+
+void TMemIniFile::parse(QStringView text, std::vector<Line> &pending)
+{
     qsizetype pos = 0;
     const qsizetype n = text.size();
-    const QChar *const data = text.constData();
     // Line ends are searched for with Qt's vectorised search rather than one character at a
     // time: the LF ahead is kept until passed, so lines ending in CR alone stay linear too.
     qsizetype nextLf = -1;
@@ -243,41 +329,48 @@ void TMemIniFile::SetText(const QString &text)
             if (nextLf < 0)
                 nextLf = n;
         }
-        const qsizetype cr = QStringView(text).sliced(pos, nextLf - pos).indexOf(u'\r');
+        const qsizetype cr = text.sliced(pos, nextLf - pos).indexOf(u'\r');
         const qsizetype end = cr < 0 ? nextLf : pos + cr;
-        const QStringView line = trimmed(QStringView(text).sliced(pos, end - pos));
+        const QStringView line = trimmed(text.sliced(pos, end - pos));
         pos = end;
-        if (pos < n && data[pos] == u'\r')
+        if (pos < n && text[pos] == u'\r')
             ++pos;
-        if (pos < n && data[pos] == u'\n')
+        if (pos < n && text[pos] == u'\n')
             ++pos;
-        if (!line.isEmpty() && line.front() != u';' && (!kept.empty() || isSectionHeader(line)))
-            kept.push_back(line);
-    }
 
-    for (size_t i = 0; i < kept.size();) {
-        size_t end = i + 1;
-        while (end < kept.size() && !isSectionHeader(kept[end]))
-            ++end;
-        Section section;
-        section.name = trimmed(kept[i].sliced(1, kept[i].size() - 2)).toString();
-        section.lines.reserve(end - i - 1);
-        for (++i; i < end; ++i) {
-            Line &entry = section.lines.emplace_back();
-            const qsizetype eq = kept[i].indexOf(u'=');
-            if (eq < 0) {
-                entry.value = kept[i].toString();
-            } else {
-                entry.isKey = true;
-                entry.key = trimmed(kept[i].first(eq)).toString();
-                entry.value = trimmed(kept[i].sliced(eq + 1)).toString();
-            }
+        if (line.isEmpty() || line.front() == u';')
+            continue;
+        if (isSectionHeader(line)) {
+            closeSection(pending);
+            FSections.emplace_back().name = trimmed(line.sliced(1, line.size() - 2));
+            continue;
         }
-        if (section.lines.size() > SmallSection)
-            section.index();
-        FSections.push_back(std::move(section));
-        FSectionIndex.insert(Name{FSections.back().name}, qsizetype(FSections.size() - 1));
+        if (FSections.empty())
+            continue;
+        Line &entry = pending.emplace_back();
+        const qsizetype eq = line.indexOf(u'=');
+        if (eq < 0) {
+            entry.value = line;
+        } else {
+            entry.named = true;
+            entry.name = trimmed(line.first(eq));
+            entry.value = trimmed(line.sliced(eq + 1));
+        }
     }
+}
+
+void TMemIniFile::closeSection(std::vector<Line> &pending)
+{
+    if (!FSections.empty())
+        FSections.back().adopt(pending);
+    pending.clear();
+}
+
+void TMemIniFile::finish(std::vector<Line> &pending)
+{
+    closeSection(pending);
+    // Entered once all are read, into a table made at its final size.
+    FSectionTable.fill(FSections, FSections.size() * 2);
 }
 
 QString TMemIniFile::GetText() const
@@ -288,7 +381,7 @@ QString TMemIniFile::GetText() const
     for (const Section &section : FSections) {
         size += section.name.size() + 6;
         for (const Line &line : section.lines)
-            size += line.key.size() + 1 + line.value.size() + 2;
+            size += line.name.size() + 1 + line.value.size() + 2;
     }
     QString text;
     text.reserve(size);
@@ -297,8 +390,8 @@ QString TMemIniFile::GetText() const
         text += section.name;
         text += QLatin1String("]\r\n");
         for (const Line &line : section.lines) {
-            if (line.isKey) {
-                text += line.key;
+            if (line.named) {
+                text += line.name;
                 text += u'=';
             }
             text += line.value;
@@ -311,15 +404,20 @@ QString TMemIniFile::GetText() const
 
 qsizetype TMemIniFile::findSection(QStringView name) const
 {
-    // Readers and writers go through one section's keys in a row: the section found last is
-    // tried before the table.
-    if (FLastSection >= 0 && IniName{FSections[size_t(FLastSection)].name} == IniName{name})
+    // Reading and writing mostly go through the keys of one section after another in the file's
+    // order: the section found last, or the one after it, is found without a look-up in the table.
+    const auto isAt = [&](qsizetype i) {
+        return i >= 0 && size_t(i) < FSections.size() && !FSections[size_t(i)].shadowed
+            && IniName{FSections[size_t(i)].name} == IniName{name};
+    };
+    if (isAt(FLastSection))
         return FLastSection;
-    const auto s = FSectionIndex.constFind(Name(name));
-    if (s == FSectionIndex.cend())
-        return -1;
-    FLastSection = *s;
-    return FLastSection;
+    if (isAt(FLastSection + 1))
+        return ++FLastSection;
+    const qsizetype found = FSectionTable.find(FSections, name, hashOf(name));
+    if (found >= 0)
+        FLastSection = found;
+    return found;
 }
 
 const TMemIniFile::Line *TMemIniFile::findKey(const QString &section, const QString &key) const
@@ -335,7 +433,9 @@ const TMemIniFile::Line *TMemIniFile::findKey(const QString &section, const QStr
 QString TMemIniFile::ReadString(const QString &section, const QString &key, const QString &defaultValue) const
 {
     const Line *line = findKey(section, key);
-    return line ? line->value : defaultValue;
+    if (!line)
+        return defaultValue;
+    return line->written >= 0 ? FWritten[size_t(line->written)] : line->value.toString();
 }
 
 int32_t TMemIniFile::ReadInteger(const QString &section, const QString &key, int32_t defaultValue) const
@@ -354,7 +454,7 @@ QStringList TMemIniFile::ReadSections() const
     QStringList names;
     names.reserve(qsizetype(FSections.size()));
     for (const Section &section : FSections)
-        names.append(section.name);
+        names.append(section.name.toString());
     return names;
 }
 
@@ -365,8 +465,8 @@ QStringList TMemIniFile::ReadSection(const QString &section) const
     if (s < 0)
         return keys;
     for (const Line &line : FSections[size_t(s)].lines) {
-        if (line.isKey)
-            keys.append(line.key);
+        if (line.named)
+            keys.append(line.name.toString());
     }
     return keys;
 }
@@ -384,24 +484,40 @@ QString TMemIniFile::Trimmed(QStringView text)
 void TMemIniFile::WriteString(const QString &section, const QString &key, const QString &value)
 {
     qsizetype s = findSection(section);
-    size_t hash = 0;
+    uint32_t hash = 0;
     const qsizetype line = s < 0 ? -1 : FSections[size_t(s)].find(key, &hash);
     // A name the file holds already has no line break; only new ones need a look.
     if (!CanHold(value) || (s < 0 && !CanHold(section)) || (line < 0 && !CanHold(key)))
         throw Exception(
             QStringLiteral("改行を含む名前や値は書き込めません。([%1] %2)").arg(section, key));
     if (line >= 0) {
-        FSections[size_t(s)].lines[size_t(line)].value = value;
+        Line &found = FSections[size_t(s)].lines[size_t(line)];
+        if (found.written >= 0) {
+            FWritten[size_t(found.written)] = value;
+            found.value = FWritten[size_t(found.written)];
+        } else {
+            found.value = keep(value);
+            found.written = int32_t(FWritten.size() - 1);
+        }
         return;
     }
     if (s < 0) {
-        Section added;
-        added.name = section;
-        FSections.push_back(std::move(added));
+        FSections.emplace_back().name = keep(section);
+        FSectionTable.add(FSections, hashOf(section));
         s = FLastSection = qsizetype(FSections.size() - 1);
-        FSectionIndex.insert(Name{FSections.back().name}, s);
     }
-    FSections[size_t(s)].append(Line{key, value, true, false, hash});
+    Line added;
+    added.named = true;
+    added.name = keep(key);
+    added.value = keep(value);
+    added.written = int32_t(FWritten.size() - 1);
+    FSections[size_t(s)].append(added, hash);
+}
+
+QStringView TMemIniFile::keep(const QString &text)
+{
+    FWritten.push_back(text);
+    return FWritten.back();
 }
 
 void TMemIniFile::WriteInteger(const QString &section, const QString &key, int32_t value)

@@ -2,13 +2,15 @@
 
 #include "platform/CodePage.h"
 
-#include <QHash>
+#include <QHashFunctions>
 #include <QString>
 #include <QStringList>
 
 #include <cstdint>
 #include <memory>
 #include <vector>
+
+class QFile;
 
 // A section or key name looked up ignoring case, without making an upper-cased copy. It views
 // the text of a stored name, which is never changed once stored.
@@ -71,57 +73,91 @@ public:
     void UpdateFile() const;
 
 private:
-    // A name with its hash worked out once: a table rehashes its names as it grows, and a probe
-    // that meets another name turns it away without comparing characters.
-    struct Name {
-        IniName name;
-        size_t hash;
-        explicit Name(QStringView text) : name{text}, hash(qHash(name, QHashSeed::globalSeed())) {}
-        friend bool operator==(const Name &a, const Name &b) noexcept
-        {
-            return a.hash == b.hash && a.name == b.name;
-        }
-        friend size_t qHash(const Name &n, size_t seed) noexcept { return n.hash ^ seed; }
-    };
+    // A line of a section: a key (named) or a line without "=" (its value is the whole line).
+    // Names and values view the text that was read (FPieces), or, once the program has written
+    // them, a string of FWritten; neither ever changes under a view.
     struct Line {
-        QString key;    // empty with isKey false: a line without "=", kept as it stands
-        QString value;
-        bool isKey = false;
+        QStringView name;
+        QStringView value;
+        int32_t written = -1;   // the index in FWritten of a written value
+        bool named = false;
         bool shadowed = false;  // a later line of the section holds the same key
-        size_t hash = 0;        // of the key, once the section keeps a table
     };
+
+    // The entries of a list (the file's sections, a large section's lines) by name: at the slot
+    // the name's hash picks, or at the first free slot after it, the hash beside the entry's
+    // number plus one; 0 is a free slot. At most half full, so that a name that is not there is
+    // known after a few slots, and a probe that meets another hash turns it away without
+    // touching its entry.
+    class NameTable
+    {
+    public:
+        bool empty() const { return FSize == 0; }
+        // The number of the entry holding the name (the last of a repeated name), or -1.
+        template <typename Entry>
+        qsizetype find(const std::vector<Entry> &entries, QStringView name, uint32_t hash) const;
+        // Enters the last entry, a name not in the table yet, with its hash; the table is made
+        // larger when it would be more than half full.
+        template <typename Entry>
+        void add(const std::vector<Entry> &entries, uint32_t hash);
+        // Makes the table anew with at least `least` slots, entering the entries in order and
+        // marking those whose name a later entry holds as shadowed.
+        template <typename Entry>
+        void fill(std::vector<Entry> &entries, size_t least);
+
+    private:
+        // The slot where a probe for `hash` ends: a free slot, or one whose entry `same` takes
+        // for the same name.
+        template <typename Same>
+        size_t probe(uint32_t hash, Same same) const;
+        void resize(size_t least);
+
+        std::unique_ptr<uint64_t[]> FSlots;
+        size_t FSize = 0;   // a power of two, or 0 while there is no table
+    };
+
     struct Section {
-        QString name;
+        static constexpr bool named = true;
+        QStringView name;
+        bool shadowed = false;  // a later section has the same name
         std::vector<Line> lines;
-        // Kept only once the section is large (a few keys are found faster, and in less memory,
-        // by looking through them): at the slot its key's hash picks, or at the first free slot
-        // after it, the number of each key's last line plus one; 0 is a free slot. At most half
-        // full, so that a key that is not there is known after a few slots.
-        std::unique_ptr<uint32_t[]> table;
-        size_t tableSize = 0;   // a power of two, or 0 while the section is small
+        // Kept only once the section is large: a few keys are found faster, and in less memory,
+        // by looking through them.
+        NameTable keys;
         mutable size_t lastFound = size_t(-1);  // the line find gave last; the next is tried first
 
         // The last line holding the key, or -1. When the key is looked for in the table, its
         // hash is also stored in `hashOfKey`.
-        qsizetype find(QStringView key, size_t *hashOfKey = nullptr) const;
-        // Adds the line of a key the section does not hold; once the section keeps a table, the
-        // line comes with its key's hash, as find gave it.
-        void append(Line line);
-        // Builds the table, marking the lines whose key a later line holds.
-        void index();
-        // Makes the table anew from the lines' hashes, with at least `least` slots.
-        void fill(size_t least);
-        // Enters line `i`, which holds a key, into the table.
-        void enter(size_t i);
+        qsizetype find(QStringView key, uint32_t *hashOfKey = nullptr) const;
+        // Adds the line of a key the section does not hold, with its key's hash once the
+        // section keeps a table (as find gave it).
+        void append(const Line &line, uint32_t hash);
+        // Takes the lines of a section just read (leaving `gathered` empty).
+        void adopt(std::vector<Line> &gathered);
     };
 
+    // Reads a file of UTF-8 without a BOM; false, with nothing read, for any other file.
+    bool readPieces(QFile &file);
+    // Forgets everything.
+    void clear();
+    // Reads the lines of `text`, a piece of FPieces ending at a line break or at the end. The
+    // lines of the last section stay in `pending` for the pieces after it; closeSection gives
+    // them to their section, and finish, at the end of the text, also enters the sections into
+    // their table.
+    void parse(QStringView text, std::vector<Line> &pending);
+    void closeSection(std::vector<Line> &pending);
+    void finish(std::vector<Line> &pending);
     // The index of the section that reads and writes find (the last of a repeated name), or -1.
     qsizetype findSection(QStringView name) const;
     const Line *findKey(const QString &section, const QString &key) const;
+    // A view of `text` that stays valid as long as this file.
+    QStringView keep(const QString &text);
 
     QString FFileName;
     TextFileEncoding FEncoding = TextFileEncoding::Ansi;
+    std::vector<QString> FPieces;     // the text read
+    std::vector<QString> FWritten;
     std::vector<Section> FSections;
-    QHash<Name, qsizetype> FSectionIndex;   // name -> its last section
+    NameTable FSectionTable;
     mutable qsizetype FLastSection = -1;    // the section found last, or -1
 };
