@@ -26,18 +26,20 @@ int32_t IndexOf(QStringView name, const QString &prefix, int32_t count)
     return value < count ? int32_t(value) : -1;
 }
 
-std::vector<int32_t> Indexes(const QStringList &names, const QStringList &prefixes, int32_t count)
+// The indexes of the names that `forEachName` hands to its visitor.
+template <typename ForEachName>
+std::vector<int32_t> Indexes(ForEachName forEachName, const QStringList &prefixes, int32_t count)
 {
     std::vector<int32_t> indexes;
     if (count <= 0)
         return indexes;
-    for (const QString &name : names) {
+    forEachName([&](QStringView name) {
         for (const QString &prefix : prefixes) {
             const int32_t index = IndexOf(name, prefix, count);
             if (index >= 0)
                 indexes.push_back(index);
         }
-    }
+    });
     // Writers put the names in order, so the indexes nearly always come sorted.
     if (!std::is_sorted(indexes.begin(), indexes.end()))
         std::sort(indexes.begin(), indexes.end());
@@ -70,11 +72,11 @@ const QString &TIniIndexScan::IndexedName::operator()(int32_t index)
 
 std::vector<int32_t> TIniIndexScan::SectionIndexes(const TMemIniFile &ini, const QString &prefix, int32_t count)
 {
-    return Indexes(ini.ReadSections(), {prefix}, count);
+    return Indexes([&](auto visit) { ini.ForEachSection(visit); }, {prefix}, count);
 }
 
 std::vector<int32_t> TIniIndexScan::KeyIndexes(const TMemIniFile &ini, const QString &section,
                                                const QStringList &prefixes, int32_t count)
 {
-    return Indexes(ini.ReadSection(section), prefixes, count);
+    return Indexes([&](auto visit) { ini.ForEachKey(section, visit); }, prefixes, count);
 }

@@ -54,13 +54,16 @@ char16_t hashFold(char16_t u)
 
 bool operator==(IniName a, IniName b) noexcept
 {
-    if (a.text.size() != b.text.size())
+    const qsizetype size = a.text.size();
+    if (b.text.size() != size)
         return false;
     // Names are nearly always looked up as they were written.
-    if (a.text == b.text)
+    const char16_t *x = a.text.utf16();
+    const char16_t *y = b.text.utf16();
+    if (size == 0 || std::memcmp(x, y, size_t(size) * sizeof *x) == 0)
         return true;
-    for (auto x = a.text.begin(), y = b.text.begin(); x != a.text.end(); ++x, ++y) {
-        if (*x != *y && upper(*x) != upper(*y))
+    for (qsizetype i = 0; i < size; ++i) {
+        if (x[i] != y[i] && upper(x[i]) != upper(y[i]))
             return false;
     }
     return true;
@@ -126,9 +129,10 @@ uint32_t hashOf(QStringView name)
 template <typename Same>
 size_t TMemIniFile::NameTable::probe(uint32_t hash, Same same) const
 {
+    const uint64_t *const table = FSlots.get();
     const size_t mask = FSize - 1;
     size_t slot = hash & mask;
-    while (FSlots[slot] != 0 && !(uint32_t(FSlots[slot] >> 32) == hash && same(uint32_t(FSlots[slot]) - 1)))
+    while (table[slot] != 0 && !(uint32_t(table[slot] >> 32) == hash && same(uint32_t(table[slot]) - 1)))
         slot = (slot + 1) & mask;
     return slot;
 }
@@ -222,11 +226,14 @@ void TMemIniFile::Section::append(const Line &line, uint32_t hash)
 
 void TMemIniFile::Section::adopt(std::vector<Line> &gathered)
 {
-    // Made at their final number, not moved again and again as a large section grows.
-    lines.assign(gathered.begin(), gathered.end());
-    gathered.clear();
-    if (lines.size() > SmallSection)
-        keys.fill(lines, lines.size() * 2);
+    if (gathered.size() <= SmallSection) {
+        // Made at their final number; `gathered` keeps its room for the next section.
+        lines.assign(gathered.begin(), gathered.end());
+        gathered.clear();
+        return;
+    }
+    lines = std::exchange(gathered, {});
+    keys.fill(lines, lines.size() * 2);
 }
 
 TMemIniFile::TMemIniFile() = default;
@@ -273,9 +280,9 @@ bool TMemIniFile::readPieces(QFile &file)
         bytes += read;
         const bool end = read.isEmpty() || file.atEnd();
         // Up to the last line break (which is never part of a longer UTF-8 sequence), or all
-        // at the end. Only the bytes just read are searched, so that a file of few line breaks
-        // is not searched again and again.
-        const qsizetype cut = end ? bytes.size() : bytes.size() - read.size() + read.lastIndexOf('\n') + 1;
+        // at the end. Only the bytes just read are searched: those kept from before hold none.
+        const qsizetype lf = read.lastIndexOf('\n');
+        const qsizetype cut = end ? bytes.size() : lf < 0 ? 0 : bytes.size() - read.size() + lf + 1;
         if (cut > 0) {
             bool valid = false;
             FPieces.push_back(CodePage::ToUnicodeUtf8(QByteArrayView(bytes).first(cut), &valid));
@@ -453,21 +460,14 @@ QStringList TMemIniFile::ReadSections() const
 {
     QStringList names;
     names.reserve(qsizetype(FSections.size()));
-    for (const Section &section : FSections)
-        names.append(section.name.toString());
+    ForEachSection([&](QStringView name) { names.append(name.toString()); });
     return names;
 }
 
 QStringList TMemIniFile::ReadSection(const QString &section) const
 {
     QStringList keys;
-    const qsizetype s = findSection(section);
-    if (s < 0)
-        return keys;
-    for (const Line &line : FSections[size_t(s)].lines) {
-        if (line.named)
-            keys.append(line.name.toString());
-    }
+    ForEachKey(section, [&](QStringView key) { keys.append(key.toString()); });
     return keys;
 }
 

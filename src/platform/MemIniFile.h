@@ -50,6 +50,25 @@ public:
     // The keys of the section that reads find (the last of a repeated name), in order;
     // empty when there is no such section.
     QStringList ReadSection(const QString &section) const;
+    // As ReadSections and ReadSection, each name handed to `visit` as a view that lasts until the
+    // file is next changed: for callers that look through many names without keeping them.
+    template <typename Visit>
+    void ForEachSection(Visit visit) const
+    {
+        for (const Section &section : FSections)
+            visit(section.name);
+    }
+    template <typename Visit>
+    void ForEachKey(const QString &section, Visit visit) const
+    {
+        const qsizetype s = findSection(section);
+        if (s < 0)
+            return;
+        for (const Line &line : FSections[size_t(s)].lines) {
+            if (line.named)
+                visit(line.name);
+        }
+    }
 
     // Replaces the key's value in place, or adds the key at the end of its section,
     // or the section at the end of the file. Throws, changing nothing, when the section name,

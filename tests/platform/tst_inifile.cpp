@@ -222,6 +222,33 @@ private slots:
         QVERIFY(ini.GetText().endsWith(u"k5=five\r\n\r\n"_qs));
     }
 
+    // Sections and keys written one at a time grow their tables; each is found again in any
+    // order and letter case, before and after the file is read back.
+    void manyNamesWrittenOneAtATimeAreFoundInAnyOrder()
+    {
+        constexpr int Sections = 300;
+        constexpr int Keys = 100;
+        TMemIniFile ini;
+        for (int s = 0; s < Sections; ++s) {
+            for (int k = 0; k < Keys; ++k)
+                ini.WriteInteger(QStringLiteral("Item%1").arg(s), QStringLiteral("Key%1").arg(k), s * Keys + k);
+        }
+        ini.WriteString(QStringLiteral("ITEM7"), QStringLiteral("KEY70"), QStringLiteral("rewritten"));
+        const TMemIniFile reread = fromText(ini.GetText());
+        for (const TMemIniFile *file : {static_cast<const TMemIniFile *>(&ini), &reread}) {
+            for (int s = Sections; s-- > 0;) {
+                for (int k = Keys; k-- > 0;) {
+                    const int expected = s == 7 && k == 70 ? -1 : s * Keys + k;
+                    QCOMPARE(file->ReadInteger(QStringLiteral("item%1").arg(s), QStringLiteral("key%1").arg(k), -1),
+                             expected);
+                }
+            }
+            QCOMPARE(file->ReadString(QStringLiteral("Item7"), QStringLiteral("Key70"), QString()), u"rewritten"_qs);
+            QCOMPARE(file->ReadString(QStringLiteral("Item300"), QStringLiteral("Key0"), u"-"_qs), u"-"_qs);
+            QCOMPARE(file->ReadString(QStringLiteral("Item7"), QStringLiteral("Key100"), u"-"_qs), u"-"_qs);
+        }
+    }
+
     void filesRoundTripInTheirEncoding_data()
     {
         QTest::addColumn<QByteArray>("bom");
@@ -370,11 +397,18 @@ private slots:
         }
     }
 
+    // A line longer than the pieces a file is read in stays one line.
     void veryLongLine()
     {
         const QString value(1 << 20, u'x');
-        const TMemIniFile ini = fromText(u"[S]\nK="_qs + value + u"\n"_qs);
-        QCOMPARE(ini.ReadString(QStringLiteral("S"), QStringLiteral("K"), QString()), value);
+        const QString text = u"[S]\nK="_qs + value + u"\nL=1\n"_qs;
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("long.INI"));
+        writeAll(path, text.toUtf8());
+        for (const TMemIniFile &ini : {fromText(text), TMemIniFile(path)}) {
+            QCOMPARE(ini.ReadString(QStringLiteral("S"), QStringLiteral("K"), QString()), value);
+            QCOMPARE(ini.ReadSection(QStringLiteral("S")), QStringList({u"K"_qs, u"L"_qs}));
+        }
     }
 };
 
