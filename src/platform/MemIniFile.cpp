@@ -137,8 +137,8 @@ size_t TMemIniFile::NameTable::probe(uint32_t hash, Same same) const
     return slot;
 }
 
-template <typename Entry>
-qsizetype TMemIniFile::NameTable::find(const std::vector<Entry> &entries, QStringView name, uint32_t hash) const
+template <typename Entries>
+qsizetype TMemIniFile::NameTable::find(const Entries &entries, QStringView name, uint32_t hash) const
 {
     if (FSize == 0)
         return -1;
@@ -146,8 +146,8 @@ qsizetype TMemIniFile::NameTable::find(const std::vector<Entry> &entries, QStrin
     return FSlots[slot] != 0 ? qsizetype(uint32_t(FSlots[slot])) - 1 : -1;
 }
 
-template <typename Entry>
-void TMemIniFile::NameTable::add(const std::vector<Entry> &entries, uint32_t hash)
+template <typename Entries>
+void TMemIniFile::NameTable::add(const Entries &entries, uint32_t hash)
 {
     // Made twice as large whenever it would be more than half full, so that a list added to
     // one entry at a time is not entered again and again.
@@ -170,8 +170,8 @@ void TMemIniFile::NameTable::resize(size_t least)
     }
 }
 
-template <typename Entry>
-void TMemIniFile::NameTable::fill(std::vector<Entry> &entries, size_t least)
+template <typename Entries>
+void TMemIniFile::NameTable::fill(Entries &entries, size_t least)
 {
     FSize = 0;
     resize(least);
@@ -226,14 +226,11 @@ void TMemIniFile::Section::append(const Line &line, uint32_t hash)
 
 void TMemIniFile::Section::adopt(std::vector<Line> &gathered)
 {
-    if (gathered.size() <= SmallSection) {
-        // Made at their final number; `gathered` keeps its room for the next section.
-        lines.assign(gathered.begin(), gathered.end());
-        gathered.clear();
-        return;
-    }
-    lines = std::exchange(gathered, {});
-    keys.fill(lines, lines.size() * 2);
+    // Made at their final number; `gathered` keeps its room for the next section.
+    lines.assign(gathered.begin(), gathered.end());
+    gathered.clear();
+    if (lines.size() > SmallSection)
+        keys.fill(lines, lines.size() * 2);
 }
 
 TMemIniFile::TMemIniFile() = default;
@@ -298,8 +295,10 @@ bool TMemIniFile::readPieces(QFile &file)
         // Room for as many sections as the rest of the file holds at the rate of its start, so
         // that the list is not copied again and again as it grows; no more than a section per
         // 16 bytes, whatever the start holds.
-        if (FPieces.size() == 1)
-            FSections.reserve(size_t(std::min(qint64(FSections.size()) * (file.size() / file.pos() + 1), file.size() / 16)));
+        if (FPieces.size() == 1) {
+            const qint64 rate = qint64(FSections.size()) * (file.size() / file.pos() + 1);
+            FSections.reserve(size_t(std::min(rate, file.size() / 16)));
+        }
     }
     finish(pending);
     return true;
@@ -317,6 +316,7 @@ void TMemIniFile::SetText(const QString &text)
 void TMemIniFile::clear()
 {
     FSections.clear();
+    FArena->release();
     FSectionTable = {};
     FPieces.clear();
     FWritten.clear();
@@ -349,7 +349,7 @@ void TMemIniFile::parse(QStringView text, std::vector<Line> &pending)
             continue;
         if (isSectionHeader(line)) {
             closeSection(pending);
-            FSections.emplace_back().name = trimmed(line.sliced(1, line.size() - 2));
+            FSections.emplace_back(FArena.get()).name = trimmed(line.sliced(1, line.size() - 2));
             continue;
         }
         if (FSections.empty())
@@ -492,6 +492,9 @@ void TMemIniFile::WriteString(const QString &section, const QString &key, const 
             QStringLiteral("改行を含む名前や値は書き込めません。([%1] %2)").arg(section, key));
     if (line >= 0) {
         Line &found = FSections[size_t(s)].lines[size_t(line)];
+        // Saving writes every key again, most of them unchanged.
+        if (found.value == value)
+            return;
         if (found.written >= 0) {
             FWritten[size_t(found.written)] = value;
             found.value = FWritten[size_t(found.written)];
@@ -502,7 +505,7 @@ void TMemIniFile::WriteString(const QString &section, const QString &key, const 
         return;
     }
     if (s < 0) {
-        FSections.emplace_back().name = keep(section);
+        FSections.emplace_back(std::pmr::new_delete_resource()).name = keep(section);
         FSectionTable.add(FSections, hashOf(section));
         s = FLastSection = qsizetype(FSections.size() - 1);
     }

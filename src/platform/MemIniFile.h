@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <memory_resource>
 #include <vector>
 
 class QFile;
@@ -36,6 +37,9 @@ public:
     // Reads the file when it exists; a missing file gives an empty INI file.
     // Throws EFOpenError when the file exists but cannot be read.
     explicit TMemIniFile(const QString &fileName);
+    // Moved only into a new file: the sections' lines must leave with the room they are kept in.
+    TMemIniFile(TMemIniFile &&) = default;
+    TMemIniFile &operator=(TMemIniFile &&) = delete;
 
     const QString &FileName() const { return FFileName; }
 
@@ -113,16 +117,16 @@ private:
     public:
         bool empty() const { return FSize == 0; }
         // The number of the entry holding the name (the last of a repeated name), or -1.
-        template <typename Entry>
-        qsizetype find(const std::vector<Entry> &entries, QStringView name, uint32_t hash) const;
+        template <typename Entries>
+        qsizetype find(const Entries &entries, QStringView name, uint32_t hash) const;
         // Enters the last entry, a name not in the table yet, with its hash; the table is made
         // larger when it would be more than half full.
-        template <typename Entry>
-        void add(const std::vector<Entry> &entries, uint32_t hash);
+        template <typename Entries>
+        void add(const Entries &entries, uint32_t hash);
         // Makes the table anew with at least `least` slots, entering the entries in order and
         // marking those whose name a later entry holds as shadowed.
-        template <typename Entry>
-        void fill(std::vector<Entry> &entries, size_t least);
+        template <typename Entries>
+        void fill(Entries &entries, size_t least);
 
     private:
         // The slot where a probe for `hash` ends: a free slot, or one whose entry `same` takes
@@ -136,10 +140,11 @@ private:
     };
 
     struct Section {
+        explicit Section(std::pmr::memory_resource *arena) : lines(arena) {}
         static constexpr bool named = true;
         QStringView name;
         bool shadowed = false;  // a later section has the same name
-        std::vector<Line> lines;
+        std::pmr::vector<Line> lines;
         // Kept only once the section is large: a few keys are found faster, and in less memory,
         // by looking through them.
         NameTable keys;
@@ -176,6 +181,11 @@ private:
     TextFileEncoding FEncoding = TextFileEncoding::Ansi;
     std::vector<QString> FPieces;     // the text read
     std::vector<QString> FWritten;
+    // Where the sections read keep their lines: taken in large blocks, as many as the text
+    // holds, and given back all at once after the sections are gone. Sections added by writing
+    // grow theirs on the heap.
+    using Arena = std::pmr::monotonic_buffer_resource;
+    std::unique_ptr<Arena> FArena = std::make_unique<Arena>();
     std::vector<Section> FSections;
     NameTable FSectionTable;
     mutable qsizetype FLastSection = -1;    // the section found last, or -1
