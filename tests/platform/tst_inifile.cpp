@@ -397,11 +397,20 @@ private slots:
         }
     }
 
-    // A line longer than the pieces a file is read in stays one line.
+    // A line longer than the pieces a file is read in stays one line, whatever ends the lines.
+    void veryLongLine_data()
+    {
+        QTest::addColumn<QString>("lineBreak");
+        QTest::newRow("LF") << u"\n"_qs;
+        QTest::newRow("CR LF") << u"\r\n"_qs;
+        QTest::newRow("CR alone") << u"\r"_qs;
+    }
+
     void veryLongLine()
     {
-        const QString value(1 << 20, u'x');
-        const QString text = u"[S]\nK="_qs + value + u"\nL=1\n"_qs;
+        QFETCH(QString, lineBreak);
+        const QString value(1 << 20, u'é');
+        const QString text = u"[S]"_qs + lineBreak + u"K="_qs + value + lineBreak + u"L=1"_qs + lineBreak;
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("long.INI"));
         writeAll(path, text.toUtf8());
