@@ -259,8 +259,8 @@ bool TMemIniFile::readPieces(QFile &file)
     if (CodePage::SystemAnsi() != CodePage::Utf8)
         return false;
     // The usual file, UTF-8 without a BOM, is read and decoded a piece of whole lines at a
-    // time: each piece is parsed while it is fresh in the processor's cache, and neither the
-    // file's bytes nor its text are ever held in one block of their whole size.
+    // time: each piece is parsed while it is fresh in the processor's cache, and, where its lines
+    // end in LF, neither the file's bytes nor its text are ever held in one block of their size.
     constexpr qint64 PieceBytes = 32 * 1024;
     clear();
     FEncoding = TextFileEncoding::Ansi;
