@@ -96,6 +96,10 @@ Fault readFirstPicture(GifFileType &gif, const MemorySource &source, int transpa
     const qint64 framePixels = qint64(frame.Width) * frame.Height;
     if (framePixels > MaxLzwPixelsPerByte * (source.bytes.size() - source.at))
         return Fault::CutOff;
+    // Every pixel of the picture is decoded, also those beyond the screen that are then dropped.
+    if (const Fault fault = PictureChecks::CheckFileBacksSize(frame.Width, frame.Height, source.bytes.size());
+        fault != Fault::None)
+        return fault;
 
     // The screen's size as Qt's reader takes it: ridiculous sizes disbelieved, none at all
     // taken from the picture.

@@ -1,5 +1,7 @@
 #include "platform/PictureChecks.h"
 
+#include <zlib.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -28,6 +30,56 @@ constexpr qint64 MaxInflation = 1032;
 
 // Two bytes of a run-length bitmap paint at most 255 pixels.
 constexpr qint64 MaxRunPixelsPerByte = 255 / 2 + 1;
+
+// The text that a PNG's compressed text chunks may inflate to, together: Qt's reader holds every
+// text several times over while it reads them, and a few kilobytes can spell megabytes of text.
+constexpr qint64 MaxInflatedText = qint64(8) << 20;
+
+// The bytes that the zlib stream inflates to, counted up to `limit` (and a little beyond): a
+// stream that is damaged or ends early counts what came before.
+qint64 inflatedSize(const unsigned char *data, qint64 size, qint64 limit)
+{
+    z_stream stream{};
+    if (inflateInit(&stream) != Z_OK)
+        return limit + 1;
+    stream.next_in = const_cast<Bytef *>(data);
+    stream.avail_in = uInt(size);
+    unsigned char buffer[16384];
+    qint64 total = 0;
+    int result = Z_OK;
+    while (result == Z_OK && total <= limit) {
+        stream.next_out = buffer;
+        stream.avail_out = sizeof buffer;
+        result = inflate(&stream, Z_NO_FLUSH);
+        total += qint64(sizeof buffer - stream.avail_out);
+    }
+    inflateEnd(&stream);
+    return total;
+}
+
+// Where the compressed text of a zTXt or iTXt chunk starts within its data, or -1 when the
+// chunk holds none: keyword and compression method; in an iTXt, a compression flag and two
+// texts more (language and translated keyword) come first.
+qint64 compressedTextAt(const unsigned char *type, const unsigned char *data, qint64 length)
+{
+    const bool international = std::memcmp(type, "iTXt", 4) == 0;
+    if (!international && std::memcmp(type, "zTXt", 4) != 0)
+        return -1;
+    const auto afterZero = [&](qint64 from) -> qint64 {
+        const void *zero = from < length ? std::memchr(data + from, 0, size_t(length - from)) : nullptr;
+        return zero ? static_cast<const unsigned char *>(zero) - data + 1 : -1;
+    };
+    qint64 at = afterZero(0);   // after the keyword
+    if (at < 0)
+        return -1;
+    if (!international)
+        return at + 1 < length ? at + 1 : -1;
+    if (at + 2 > length || data[at] == 0)   // not compressed
+        return -1;
+    at = afterZero(at + 2);   // after the language
+    at = at < 0 ? -1 : afterZero(at);   // after the translated keyword
+    return at;
+}
 
 } // namespace
 
@@ -111,6 +163,7 @@ Fault CheckPng(const QByteArray &bytes)
     qint64 height = 0;
     qint64 bitsPerPixel = 0;
     qint64 compressed = 0;
+    qint64 text = 0;
     qint64 at = 8;
     while (at < size) {
         if (size - at < 12)
@@ -130,6 +183,10 @@ Fault CheckPng(const QByteArray &bytes)
             compressed += length;
         } else if (std::memcmp(type, "IEND", 4) == 0) {
             break;
+        } else if (const qint64 from = compressedTextAt(type, data, length); from >= 0) {
+            text += inflatedSize(data + from, length - from, MaxInflatedText - text);
+            if (text > MaxInflatedText)
+                return Fault::TooLarge;
         }
         at += 12 + length;
     }

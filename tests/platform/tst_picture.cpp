@@ -77,6 +77,20 @@ QByteArray pngFile(quint32 side, int bits, int colourType, const QByteArray &raw
            + pngChunk("IDAT", compressed) + pngChunk("IEND", {});
 }
 
+// A compressed text chunk (zTXt, or iTXt in UTF-8) under the keyword "Comment".
+QByteArray pngTextChunk(const QByteArray &type, const QByteArray &text)
+{
+    const QByteArray head = type == "iTXt" ? QByteArray("Comment\0\1\0\0\0", 12) : QByteArray("Comment\0\0", 9);
+    return pngChunk(type, head + qCompress(text, 9).mid(4));
+}
+
+// The PNG with `chunks` after its header (before the image data) and `trailer` after its image
+// data (before its end chunk).
+QByteArray withPngChunks(const QByteArray &png, const QByteArray &chunks, const QByteArray &trailer = {})
+{
+    return png.left(33) + chunks + png.mid(33, png.size() - 33 - 12) + trailer + png.right(12);
+}
+
 // A valid PNG header for a side x side RGB picture with a few bytes of image data.
 QByteArray hugePngHeader(quint32 side)
 {
@@ -473,6 +487,32 @@ private slots:
         }
     }
 
+    // A PNG's texts, compressed or not, come as Qt's reader gives them.
+    void pngTextsAsQtReadsThem_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+
+        const QByteArray png = encode(testPicture(), "png");
+        const QByteArray latin = QByteArray("a long description, ").repeated(200);
+        const QByteArray japanese = QStringLiteral("写真の説明。").repeated(200).toUtf8();
+        QTest::newRow("zTXt") << withPngChunks(png, pngTextChunk("zTXt", latin));
+        QTest::newRow("iTXt") << withPngChunks(png, pngTextChunk("iTXt", japanese));
+        QTest::newRow("after the image data, among others")
+            << withPngChunks(png, pngChunk("tEXt", QByteArray("Title\0short", 11)), pngTextChunk("zTXt", latin));
+    }
+
+    void pngTextsAsQtReadsThem()
+    {
+        QFETCH(QByteArray, bytes);
+
+        const QImage ours = TPicture::LoadFromData(bytes, QStringLiteral("a.png"));
+        const QImage qts = QImage::fromData(bytes, "png");
+        QVERIFY(!qts.text(QStringLiteral("Comment")).isEmpty());
+        QCOMPARE(ours.textKeys(), qts.textKeys());
+        QCOMPARE(ours.text(), qts.text());
+        QCOMPARE(ours, qts);
+    }
+
     void jpegWithTrailingBytesLoads()
     {
         const QImage image = TPicture::LoadFromFile(write("trailer.jpg", encode(testPicture(), "jpeg") + "trailer"));
@@ -549,6 +589,12 @@ private slots:
             << "blank.jpg" << libjpegFile({4097, 4097, JCS_RGB, true, true}) << tooLarge;
         QTest::newRow("gif of 4097 x 4097")
             << "blank.gif" << gifFile({QSize(4097, 4097), QRect(0, 0, 4097, 4097), false, -1, 0, true}) << tooLarge;
+        QTest::newRow("gif of 8192 x 2100 on a screen of 16 x 16")
+            << "beyond.gif" << gifFile({QSize(16, 16), QRect(0, 0, 8192, 2100), false, -1, 0, true}) << tooLarge;
+        // A few kilobytes of compressed text spell megabytes.
+        const QByteArray text = QByteArray(3 << 20, 'a');
+        QTest::newRow("png texts inflate to 9 MB")
+            << "texts.png" << withPngChunks(png, pngTextChunk("zTXt", text).repeated(2), pngTextChunk("iTXt", text)) << tooLarge;
         QTest::newRow("1-bit png of 4097 x 4097")
             << "blank.png" << pngFile(4097, 1, 0, QByteArray(4097 * (1 + 513), '\0')) << tooLarge;
         QTest::newRow("arithmetic-coded CMYK jpeg of 2100 x 2100, four components of full size")
