@@ -33,7 +33,7 @@ constexpr qint64 MaxRunPixelsPerByte = 255 / 2 + 1;
 
 // The text that a PNG's compressed text chunks may inflate to, together: Qt's reader holds every
 // text several times over while it reads them, and a few kilobytes can spell megabytes of text.
-constexpr qint64 MaxInflatedText = qint64(8) << 20;
+constexpr qint64 MaxInflatedText = qint64(2) << 20;
 
 // The bytes that the zlib stream inflates to, counted up to `limit` (and a little beyond): a
 // stream that is damaged or ends early counts what came before.

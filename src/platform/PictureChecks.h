@@ -38,7 +38,7 @@ Fault CheckBmp(const QByteArray &bytes);
 
 // Every chunk of a PNG up to its end chunk lies whole within the file, and its compressed
 // image data can inflate to the rows its header claims; TooLarge when its compressed texts
-// inflate to more than 8 MB together.
+// inflate to more than 2 MB together.
 Fault CheckPng(const QByteArray &bytes);
 
 // The first picture of an icon file (the one shown) lies within the file and, when stored as a

@@ -592,8 +592,8 @@ private slots:
         QTest::newRow("gif of 8192 x 2100 on a screen of 16 x 16")
             << "beyond.gif" << gifFile({QSize(16, 16), QRect(0, 0, 8192, 2100), false, -1, 0, true}) << tooLarge;
         // A few kilobytes of compressed text spell megabytes.
-        const QByteArray text = QByteArray(3 << 20, 'a');
-        QTest::newRow("png texts inflate to 9 MB")
+        const QByteArray text = QByteArray(1 << 20, 'a');
+        QTest::newRow("png texts inflate to 3 MB")
             << "texts.png" << withPngChunks(png, pngTextChunk("zTXt", text).repeated(2), pngTextChunk("iTXt", text)) << tooLarge;
         QTest::newRow("1-bit png of 4097 x 4097")
             << "blank.png" << pngFile(4097, 1, 0, QByteArray(4097 * (1 + 513), '\0')) << tooLarge;
