@@ -2,8 +2,10 @@
 // the launch of the process to the end of the first paint of the window the user waits for (the
 // writer's project chooser, the producer's main window, the hello-world's label). The programs
 // run as built, unchanged; each loads the benchmark's paint-watching plugin, which reports that
-// paint on the standard output. Each program alternates with the hello-world; each must come up
-// within 1.5 times the hello-world's time.
+// paint on the standard output. The hello-world greets in Japanese, as the programs' windows
+// speak it. Each program alternates with the hello-world; each must come up within 1.5 times the
+// hello-world's time. The hello-world greeting in Latin letters runs beside them, and the ratio
+// against it is shown for information.
 #include "BenchSupport.h"
 
 #include <QCoreApplication>
@@ -14,6 +16,7 @@
 
 #include <cstdio>
 #include <stdexcept>
+#include <vector>
 
 namespace {
 
@@ -24,6 +27,7 @@ struct TProgram
 {
     const char *name;
     QString path;
+    QStringList arguments;
     const char *window;   // the class of the window whose first paint ends the run
 };
 
@@ -43,7 +47,7 @@ double launch(const TProgram &program, const QString &configHome)
 
     QElapsedTimer clock;
     clock.start();
-    child.start(program.path, {});
+    child.start(program.path, program.arguments);
     QByteArray output;
     double seconds = -1;
     while (seconds < 0 && child.waitForReadyRead(30000)) {
@@ -58,13 +62,24 @@ double launch(const TProgram &program, const QString &configHome)
     return seconds;
 }
 
-bool benchProgram(const TProgram &program, const TProgram &hello, const QString &configHome)
+bool benchProgram(const TProgram &program, const TProgram &hello, const TProgram &latinHello,
+                  const QString &configHome)
 {
     std::printf("%s: from process launch to its %s painted, %d runs\n", program.name, program.window, Runs);
+    std::vector<double> latin;
     const auto [ours, peer] = bench::alternateMeasured(
-        Runs, [&] { return launch(program, configHome); }, [&] { return launch(hello, configHome); });
+        Runs, [&] { return launch(program, configHome); },
+        [&] {
+            latin.push_back(launch(latinHello, configHome));
+            return launch(hello, configHome);
+        });
+    latin.erase(latin.begin());   // the warm-up run
+    const bench::Figures latinFigures = bench::figuresOf(latin);
     bench::printFigures(program.name, ours);
     bench::printFigures(hello.name, peer);
+    bench::printFigures(latinHello.name, latinFigures);
+    std::printf("  %-44s %6.2f   (for information)\n", (std::string(program.name) + " / " + latinHello.name).c_str(),
+                ours.median / latinFigures.median);
     return bench::checkRatio((std::string(program.name) + " / " + hello.name).c_str(), ours.median / peer.median,
                              Target);
 }
@@ -76,11 +91,14 @@ int main(int argc, char *argv[])
     QCoreApplication app(argc, argv);
     QTemporaryDir dir;
     const QString configHome = dir.filePath(QStringLiteral("config"));
-    const TProgram hello{"hello-world", QStringLiteral(SITEWICK_HELLO), "QLabel"};
+    const TProgram hello{"hello-world", QStringLiteral(SITEWICK_HELLO), {}, "QLabel"};
+    const TProgram latinHello{"Latin hello-world", QStringLiteral(SITEWICK_HELLO), {QStringLiteral("--latin")}, "QLabel"};
     try {
-        bool met = benchProgram({"writer", QStringLiteral(SITEWICK_WRITER), "TFormWriterSelectProject"}, hello,
-                                configHome);
-        met = benchProgram({"producer", QStringLiteral(SITEWICK_PRODUCER), "TFormMain"}, hello, configHome) && met;
+        bool met = benchProgram({"writer", QStringLiteral(SITEWICK_WRITER), {}, "TFormWriterSelectProject"}, hello,
+                                latinHello, configHome);
+        met = benchProgram({"producer", QStringLiteral(SITEWICK_PRODUCER), {}, "TFormMain"}, hello, latinHello,
+                           configHome)
+              && met;
         return met ? 0 : 1;
     } catch (const std::exception &e) {
         std::fprintf(stderr, "%s\n", e.what());
