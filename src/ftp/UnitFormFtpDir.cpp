@@ -51,6 +51,7 @@ TFormFtpDir::TFormFtpDir(QWidget *owner)
     : QDialog(owner), IdFTP1(std::make_unique<TFtpClient>())
 {
     setupUi(this);
+    TFormUtils::UseListHeader(ListView1);
 
     ActionDirMoveUp->setIcon(style()->standardIcon(QStyle::SP_FileDialogToParent));
     BtnMoveDirUp->setDefaultAction(ActionDirMoveUp);

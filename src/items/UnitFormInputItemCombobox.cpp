@@ -25,6 +25,7 @@ TFormInputItemCombobox::TFormInputItemCombobox(QWidget *owner)
     : QDialog(owner)
 {
     setupUi(this);
+    TFormUtils::UseListHeader(ListViewItems);
     BindButtonToAction(BtnComboboxOptionsInsert, ActionItemInsert);
     BindButtonToAction(BtnComboboxOptionsUpdate, ActionItemUpdate);
     BindButtonToAction(BtnComboboxOptionsDelete, ActionItemDelete);

@@ -3,9 +3,42 @@
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLayout>
+#include <QStyleOptionHeader>
 #include <QTreeView>
 
 namespace {
+
+class TListHeader : public QHeaderView
+{
+public:
+    using QHeaderView::QHeaderView;
+
+protected:
+    QSize sectionSizeFromContents(int logicalIndex) const override
+    {
+        const QAbstractItemModel *model = this->model();
+        if (highlightSections() || !model)
+            return QHeaderView::sectionSizeFromContents(logicalIndex);
+        // As Qt measures a section, in the font the section is painted in.
+        const QVariant hint = model->headerData(logicalIndex, orientation(), Qt::SizeHintRole);
+        if (hint.isValid())
+            return hint.toSize();
+        ensurePolished();
+        QStyleOptionHeader option;
+        initStyleOption(&option);
+        option.section = logicalIndex;
+        const QVariant font = model->headerData(logicalIndex, orientation(), Qt::FontRole);
+        option.fontMetrics = QFontMetrics(font.canConvert<QFont>() ? font.value<QFont>() : this->font());
+        option.text = model->headerData(logicalIndex, orientation(), Qt::DisplayRole).toString();
+        const QVariant decoration = model->headerData(logicalIndex, orientation(), Qt::DecorationRole);
+        option.icon = decoration.value<QIcon>();
+        if (option.icon.isNull())
+            option.icon = decoration.value<QPixmap>();
+        if (isSortIndicatorShown())
+            option.sortIndicator = QStyleOptionHeader::SortDown;
+        return style()->sizeFromContents(QStyle::CT_HeaderSection, &option, QSize(), this);
+    }
+};
 
 // One dimension of fitDesignSize: the explicit minimum and maximum given what is needed.
 void fitDesignExtent(int &minimum, int &maximum, int needed)
@@ -52,6 +85,23 @@ void TFormUtils::ApplyDesignSizes(QWidget *form)
     for (auto widget = widgets.crbegin(); widget != widgets.crend(); ++widget)
         fitDesignSize(*widget);
     fitDesignSize(form);
+}
+
+void TFormUtils::UseListHeader(QTreeView *listView)
+{
+    const QHeaderView *old = listView->header();
+    auto *header = new TListHeader(old->orientation(), listView);
+    header->setSectionsMovable(old->sectionsMovable());
+    header->setSectionsClickable(old->sectionsClickable());
+    header->setHighlightSections(old->highlightSections());
+    header->setStretchLastSection(old->stretchLastSection());
+    header->setCascadingSectionResizes(old->cascadingSectionResizes());
+    header->setDefaultAlignment(old->defaultAlignment());
+    header->setSortIndicatorShown(old->isSortIndicatorShown());
+    header->setSortIndicator(old->sortIndicatorSection(), old->sortIndicatorOrder());
+    const bool hidden = listView->isHeaderHidden();
+    listView->setHeader(header);   // the view deletes the old header
+    listView->setHeaderHidden(hidden);
 }
 
 void TFormUtils::AutoSizeListViewColumns(QTreeView *listView)

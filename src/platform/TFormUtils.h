@@ -16,6 +16,13 @@ public:
     // squeezed or cut. Call it once the form's texts are set, at the end of its constructor.
     static void ApplyDesignSizes(QWidget *form);
 
+    // Gives the list view a header that measures each section in the font it paints it in,
+    // keeping the header's settings. Qt's own header measures every section in bold, as it paints
+    // a highlighted one, which loads the bold faces of the desktop's fonts (the Japanese one
+    // among them) also for lists that never highlight a section; this one measures in bold only
+    // when sections are highlighted. Call it before the list is measured or filled.
+    static void UseListHeader(QTreeView *listView);
+
     // Fits every column, in order, to the wider of its header and its widest entry, measuring
     // every row; the last column also fills the width left in the view. A view without columns
     // is not changed. The widths stay as set when the view is resized later.

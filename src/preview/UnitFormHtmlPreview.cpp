@@ -74,6 +74,7 @@ TFormHtmlPreview::TFormHtmlPreview(QWidget *owner)
     : QDialog(owner)
 {
     setupUi(this);
+    TFormUtils::UseListHeader(ListViewImage);
 
     BindButtonToAction(BtnHtmlSave, ActionHtmlSaveToFile);
     BindButtonToAction(BtnHtmlFtpUpload, ActionHtmlUploadFtp);

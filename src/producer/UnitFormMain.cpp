@@ -60,6 +60,8 @@ TFormMain::TFormMain(QWidget *owner)
     : QMainWindow(owner), FProject(std::make_unique<TProject>()), FConfig(std::make_unique<TProducerConfig>())
 {
     setupUi(this);
+    TFormUtils::UseListHeader(ListViewInput);
+    TFormUtils::UseListHeader(ListViewTemplate);
 
     ActionFileNew->setIcon(ButtonIcons::New());
     ActionFileOpen->setIcon(ButtonIcons::Open());

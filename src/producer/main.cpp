@@ -1,5 +1,6 @@
 #include "platform/DateTime.h"
 #include "platform/Guard.h"
+#include "platform/ProgramStyle.h"
 #include "platform/QtTranslation.h"
 #include "producer/UnitFormMain.h"
 
@@ -11,6 +12,7 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Sitewick Producer"));
     InstallQtTranslation(app);
+    InstallProgramStyle();
     // Whatever escapes the window is shown in the error box; the program ends normally either way.
     Guard([] {
         TFormMain formMain;

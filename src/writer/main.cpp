@@ -1,5 +1,6 @@
 #include "platform/DateTime.h"
 #include "platform/Guard.h"
+#include "platform/ProgramStyle.h"
 #include "platform/QtTranslation.h"
 #include "writer/UnitFormWriterMain.h"
 
@@ -11,6 +12,7 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Sitewick Writer"));
     InstallQtTranslation(app);
+    InstallProgramStyle();
     // A failure while the window is made or torn down is shown like any other; the program
     // ends normally either way.
     Guard([] {
