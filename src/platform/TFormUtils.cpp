@@ -90,18 +90,31 @@ void TFormUtils::ApplyDesignSizes(QWidget *form)
 void TFormUtils::UseListHeader(QTreeView *listView)
 {
     const QHeaderView *old = listView->header();
-    auto *header = new TListHeader(old->orientation(), listView);
-    header->setSectionsMovable(old->sectionsMovable());
-    header->setSectionsClickable(old->sectionsClickable());
-    header->setHighlightSections(old->highlightSections());
-    header->setStretchLastSection(old->stretchLastSection());
-    header->setCascadingSectionResizes(old->cascadingSectionResizes());
-    header->setDefaultAlignment(old->defaultAlignment());
-    header->setSortIndicatorShown(old->isSortIndicatorShown());
-    header->setSortIndicator(old->sortIndicatorSection(), old->sortIndicatorOrder());
+    const bool movable = old->sectionsMovable();
+    const bool clickable = old->sectionsClickable();
+    const bool highlight = old->highlightSections();
+    const bool stretchLast = old->stretchLastSection();
+    const bool cascading = old->cascadingSectionResizes();
+    const Qt::Alignment alignment = old->defaultAlignment();
+    const bool sortIndicatorShown = old->isSortIndicatorShown();
+    const int sortSection = old->sortIndicatorSection();
+    const Qt::SortOrder sortOrder = old->sortIndicatorOrder();
     const bool hidden = listView->isHeaderHidden();
-    listView->setHeader(header);   // the view deletes the old header
-    listView->setHeaderHidden(hidden);
+
+    // The view deletes the old header, and sets the new one's sorting as its own.
+    auto *header = new TListHeader(old->orientation(), listView);
+    listView->setHeader(header);
+    header->setSectionsMovable(movable);
+    header->setSectionsClickable(clickable);
+    header->setHighlightSections(highlight);
+    header->setStretchLastSection(stretchLast);
+    header->setCascadingSectionResizes(cascading);
+    header->setDefaultAlignment(alignment);
+    header->setSortIndicator(sortSection, sortOrder);
+    header->setSortIndicatorShown(sortIndicatorShown);
+    // Showing a header explicitly would have it measured at once, before its list is laid out.
+    if (hidden)
+        listView->setHeaderHidden(true);
 }
 
 void TFormUtils::AutoSizeListViewColumns(QTreeView *listView)

@@ -188,6 +188,63 @@ private slots:
         QCOMPARE(header->sectionSize(1), header->sectionSizeHint(1));
     }
 
+    // The list header measures a section in the font it paints it in: bold only where sections
+    // are highlighted, as Qt's own header measures them. Its settings are kept.
+    void listHeaderMeasuresSectionsAsPainted_data()
+    {
+        QTest::addColumn<bool>("highlight");
+        QTest::addColumn<bool>("sortIndicator");
+
+        QTest::newRow("plain") << false << false;
+        QTest::newRow("plain, sort indicator") << false << true;
+        QTest::newRow("highlighted") << true << false;
+        QTest::newRow("highlighted, sort indicator") << true << true;
+    }
+
+    void listHeaderMeasuresSectionsAsPainted()
+    {
+        QFETCH(bool, highlight);
+        QFETCH(bool, sortIndicator);
+        const QStringList labels{QStringLiteral("入力形式"), QStringLiteral("Wide header label")};
+        const auto make = [&](QTreeWidget &list) {
+            fill(list, labels, {{QStringLiteral("x"), QStringLiteral("y")}});
+            QHeaderView *header = list.header();
+            header->setHighlightSections(highlight);
+            header->setSortIndicatorShown(sortIndicator);
+            header->setSectionsClickable(true);
+            header->setStretchLastSection(false);
+        };
+        QTreeWidget list;
+        make(list);
+        QTreeWidget qtList;
+        make(qtList);
+
+        TFormUtils::UseListHeader(&list);
+
+        QHeaderView *header = list.header();
+        QHeaderView *qtHeader = qtList.header();
+        QCOMPARE(header->highlightSections(), highlight);
+        QCOMPARE(header->isSortIndicatorShown(), sortIndicator);
+        QVERIFY(header->sectionsClickable());
+        QVERIFY(header->sectionsMovable());
+        QVERIFY(!header->stretchLastSection());
+        QCOMPARE(header->defaultAlignment(), qtHeader->defaultAlignment());
+        QCOMPARE(header->count(), int(labels.size()));
+        QFont painted = header->font();
+        painted.setBold(highlight);
+        for (int column = 0; column < header->count(); ++column) {
+            QVERIFY(header->sectionSizeHint(column) >= QFontMetrics(painted).horizontalAdvance(labels[column]));
+            if (highlight)
+                QCOMPARE(header->sectionSizeHint(column), qtHeader->sectionSizeHint(column));
+            else
+                QVERIFY(header->sectionSizeHint(column) <= qtHeader->sectionSizeHint(column));
+        }
+        list.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&list));
+        QVERIFY(header->isVisible());
+        QVERIFY(header->height() > 0);
+    }
+
     void selectedRow_data()
     {
         QTest::addColumn<int>("select");
