@@ -8,6 +8,7 @@
 
 namespace {
 
+// The header TFormUtils::UseListHeader gives a list view.
 class TListHeader : public QHeaderView
 {
 public:
