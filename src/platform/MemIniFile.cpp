@@ -505,16 +505,26 @@ void TMemIniFile::WriteString(const QString &section, const QString &key, const 
         return;
     }
     if (s < 0) {
-        FSections.emplace_back(std::pmr::new_delete_resource()).name = keep(section);
+        FSections.emplace_back(std::pmr::new_delete_resource()).name = keepName(section);
         FSectionTable.add(FSections, hashOf(section));
         s = FLastSection = qsizetype(FSections.size() - 1);
     }
     Line added;
     added.named = true;
-    added.name = keep(key);
+    added.name = keepName(key);
     added.value = keep(value);
     added.written = int32_t(FWritten.size() - 1);
     FSections[size_t(s)].append(added, hash);
+}
+
+QStringView TMemIniFile::keepName(QStringView name)
+{
+    // Names never change once written: they are copied side by side into the room the lines
+    // read are kept in, rather than each kept as a string of its own (a save writes every key
+    // of a large section anew).
+    auto *text = static_cast<char16_t *>(FArena->allocate(size_t(name.size()) * sizeof(char16_t), alignof(char16_t)));
+    std::memcpy(text, name.utf16(), size_t(name.size()) * sizeof(char16_t));
+    return QStringView(text, name.size());
 }
 
 QStringView TMemIniFile::keep(const QString &text)

@@ -176,14 +176,16 @@ private:
     const Line *findKey(const QString &section, const QString &key) const;
     // A view of `text` that stays valid as long as this file.
     QStringView keep(const QString &text);
+    // The same for a section or key name, which is never changed.
+    QStringView keepName(QStringView name);
 
     QString FFileName;
     TextFileEncoding FEncoding = TextFileEncoding::Ansi;
     std::vector<QString> FPieces;     // the text read
     std::vector<QString> FWritten;
-    // Where the sections read keep their lines: taken in large blocks, as many as the text
-    // holds, and given back all at once after the sections are gone. Sections added by writing
-    // grow theirs on the heap.
+    // Where the sections read keep their lines, and written names their text: taken in large
+    // blocks and given back all at once after the sections are gone. Sections added by writing
+    // grow their lines on the heap.
     using Arena = std::pmr::monotonic_buffer_resource;
     std::unique_ptr<Arena> FArena = std::make_unique<Arena>();
     std::vector<Section> FSections;
