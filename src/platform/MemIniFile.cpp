@@ -294,10 +294,12 @@ bool TMemIniFile::readPieces(QFile &file)
             break;
         // Room for as many sections as the rest of the file holds at the rate of its start, so
         // that the list is not copied again and again as it grows; no more than a section per
-        // 16 bytes, whatever the start holds.
+        // 16 bytes, whatever the start holds. Likewise for the lines of a section still open
+        // after the start, as one large section (a long pull-down) fills the file.
         if (FPieces.size() == 1) {
-            const qint64 rate = qint64(FSections.size()) * (file.size() / file.pos() + 1);
-            FSections.reserve(size_t(std::min(rate, file.size() / 16)));
+            const qint64 scale = file.size() / file.pos() + 1;
+            FSections.reserve(size_t(std::min(qint64(FSections.size()) * scale, file.size() / 16)));
+            pending.reserve(size_t(std::min(qint64(pending.size()) * scale, file.size() / 16)));
         }
     }
     finish(pending);
