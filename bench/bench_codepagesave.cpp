@@ -12,8 +12,8 @@
 #include "ChildProcess.h"
 
 #include "common/Tfileutility.h"
-#include "platform/CodePage.h"
-#include "platform/Exception.h"
+#include "platform/text/CodePage.h"
+#include "platform/runtime/Exception.h"
 #include "project/THtmlFileMaker.h"
 
 #include <QFileInfo>

@@ -18,7 +18,7 @@
 #include "ChildProcess.h"
 
 #include "common/Tfileutility.h"
-#include "platform/CodePage.h"
+#include "platform/text/CodePage.h"
 #include "project/THtmlFileMaker.h"
 
 #include <QFileInfo>

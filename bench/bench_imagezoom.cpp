@@ -10,7 +10,7 @@
 
 #include "items/TInputData.h"
 #include "items/TInputImage.h"
-#include "platform/Exception.h"
+#include "platform/runtime/Exception.h"
 
 #include <QCoreApplication>
 #include <QFile>

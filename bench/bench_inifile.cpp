@@ -4,7 +4,7 @@
 // scanned every section per key would show as a ratio far above 10. Each read checks every value.
 #include "BenchSupport.h"
 
-#include "platform/MemIniFile.h"
+#include "platform/text/MemIniFile.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -9,8 +9,8 @@
 
 #include "BenchSupport.h"
 
-#include "platform/Exception.h"
-#include "platform/FtpClient.h"
+#include "platform/runtime/Exception.h"
+#include "platform/ftpclient/FtpClient.h"
 #include "support/FtpTestServer.h"
 
 #include <QCoreApplication>

@@ -5,7 +5,7 @@
 
 #include "common/Tbase64.h"
 #include "common/Tstringutility.h"
-#include "platform/CodePage.h"
+#include "platform/text/CodePage.h"
 
 #include <QBuffer>
 

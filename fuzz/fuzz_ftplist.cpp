@@ -3,7 +3,7 @@
 
 #include "FuzzSupport.h"
 
-#include "platform/FtpListParser.h"
+#include "platform/ftpclient/FtpListParser.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {

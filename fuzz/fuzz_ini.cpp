@@ -3,7 +3,7 @@
 
 #include "FuzzSupport.h"
 
-#include "platform/MemIniFile.h"
+#include "platform/text/MemIniFile.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {

@@ -4,8 +4,8 @@
 #include "FuzzSupport.h"
 
 #include "items/TInputDataMap.h"
-#include "platform/CodePage.h"
-#include "platform/Exception.h"
+#include "platform/text/CodePage.h"
+#include "platform/runtime/Exception.h"
 #include "project/THtmlFileMaker.h"
 #include "project/THtmlTemplate.h"
 

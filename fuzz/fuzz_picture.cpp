@@ -9,8 +9,8 @@
 
 #include "items/TImageFileMaker.h"
 #include "items/TInputImageMaker.h"
-#include "platform/Exception.h"
-#include "platform/Picture.h"
+#include "platform/runtime/Exception.h"
+#include "platform/pictures/Picture.h"
 
 #include <QGuiApplication>
 

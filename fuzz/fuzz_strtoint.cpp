@@ -3,7 +3,7 @@
 
 #include "FuzzSupport.h"
 
-#include "platform/StrToInt.h"
+#include "platform/text/StrToInt.h"
 
 #include <QRegularExpression>
 

@@ -1,6 +1,6 @@
 #include "common/TIniIndexScan.h"
 
-#include "platform/MemIniFile.h"
+#include "platform/text/MemIniFile.h"
 
 #include <algorithm>
 #include <cstring>

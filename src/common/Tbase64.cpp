@@ -1,6 +1,6 @@
 #include "common/Tbase64.h"
 
-#include "platform/Exception.h"
+#include "platform/runtime/Exception.h"
 
 #include <QIODevice>
 

@@ -2,8 +2,8 @@
 
 #include "common/TIniIndexScan.h"
 #include "common/Tspecialfolder.h"
-#include "platform/Exception.h"
-#include "platform/MemIniFile.h"
+#include "platform/runtime/Exception.h"
+#include "platform/text/MemIniFile.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,7 +1,7 @@
 #include "common/Tfileutility.h"
 
-#include "platform/CodePage.h"
-#include "platform/Exception.h"
+#include "platform/text/CodePage.h"
+#include "platform/runtime/Exception.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/CodePage.h"
+#include "platform/text/CodePage.h"
 
 #include <QString>
 #include <QStringList>

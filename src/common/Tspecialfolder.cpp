@@ -1,6 +1,6 @@
 #include "common/Tspecialfolder.h"
 
-#include "platform/Exception.h"
+#include "platform/runtime/Exception.h"
 
 #include <QDir>
 #include <QStandardPaths>

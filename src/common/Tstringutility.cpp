@@ -1,7 +1,7 @@
 #include "common/Tstringutility.h"
 
 #include "common/Tbase64.h"
-#include "platform/CodePage.h"
+#include "platform/text/CodePage.h"
 
 QString TStringUtility::HtmlEscape(const QString &text)
 {

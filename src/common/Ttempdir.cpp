@@ -1,7 +1,7 @@
 #include "common/Ttempdir.h"
 
 #include "common/Tfileutility.h"
-#include "platform/Exception.h"
+#include "platform/runtime/Exception.h"
 
 #include <QFile>
 

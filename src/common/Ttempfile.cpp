@@ -1,7 +1,7 @@
 #include "common/Ttempfile.h"
 
 #include "common/Tfileutility.h"
-#include "platform/Exception.h"
+#include "platform/runtime/Exception.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
 #include "common/UnitFormConfigGenera.h"
 
 #include "common/Tconfig.h"
-#include "platform/TFormUtils.h"
+#include "platform/forms/TFormUtils.h"
 
 TFormConfigGenera::TFormConfigGenera(QWidget *owner)
     : QDialog(owner)

@@ -1,6 +1,6 @@
 #include "ftp/Tftpitem.h"
 
-#include "platform/FtpNames.h"
+#include "platform/ftpclient/FtpNames.h"
 
 #include <QTreeWidget>
 

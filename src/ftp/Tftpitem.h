@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/DateTime.h"
-#include "platform/FtpListParser.h"
+#include "platform/text/DateTime.h"
+#include "platform/ftpclient/FtpListParser.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,14 +1,14 @@
 #include "ftp/UnitFormFtpDir.h"
 
 #include "common/Tcursorhourglass.h"
-#include "platform/ActionButton.h"
-#include "platform/Exception.h"
-#include "platform/FtpClient.h"
-#include "platform/FtpNames.h"
-#include "platform/Guard.h"
-#include "platform/IdleHandler.h"
-#include "platform/TFormUtils.h"
-#include "platform/UiService.h"
+#include "platform/forms/ActionButton.h"
+#include "platform/runtime/Exception.h"
+#include "platform/ftpclient/FtpClient.h"
+#include "platform/ftpclient/FtpNames.h"
+#include "platform/runtime/Guard.h"
+#include "platform/forms/IdleHandler.h"
+#include "platform/forms/TFormUtils.h"
+#include "platform/forms/UiService.h"
 #include "project/TFtpConfig.h"
 
 #include <QCoreApplication>

@@ -1,6 +1,6 @@
 #include "items/FrameIcons.h"
 
-#include "platform/ButtonIcons.h"
+#include "platform/forms/ButtonIcons.h"
 
 #include <QPainter>
 #include <QPainterPath>

@@ -1,6 +1,6 @@
 #include "items/ItemDialogSupport.h"
 
-#include "platform/UiService.h"
+#include "platform/forms/UiService.h"
 
 #include <QLineEdit>
 #include <QRegularExpression>

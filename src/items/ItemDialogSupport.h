@@ -1,7 +1,7 @@
 #pragma once
 
 #include "items/TInputText.h"
-#include "platform/StrToInt.h"
+#include "platform/text/StrToInt.h"
 
 #include <QString>
 

@@ -2,11 +2,11 @@
 
 #include "common/Tbase64.h"
 #include "items/TInputDataMap.h"
-#include "platform/BmpWriter.h"
-#include "platform/CodePage.h"
-#include "platform/ColourPalette.h"
-#include "platform/Exception.h"
-#include "platform/GifCodec.h"
+#include "platform/pictures/BmpWriter.h"
+#include "platform/text/CodePage.h"
+#include "platform/pictures/ColourPalette.h"
+#include "platform/runtime/Exception.h"
+#include "platform/pictures/GifCodec.h"
 
 #include <QImageWriter>
 #include <QSaveFile>

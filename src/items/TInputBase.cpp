@@ -8,8 +8,8 @@
 #include "items/TInputEdit.h"
 #include "items/TInputImage.h"
 #include "items/TInputMemo.h"
-#include "platform/Exception.h"
-#include "platform/MemIniFile.h"
+#include "platform/runtime/Exception.h"
+#include "platform/text/MemIniFile.h"
 
 #include <QWidget>
 

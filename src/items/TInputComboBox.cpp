@@ -3,8 +3,8 @@
 #include "common/TIniIndexScan.h"
 #include "items/TInputData.h"
 #include "items/UnitFrameInputComboBox.h"
-#include "platform/Exception.h"
-#include "platform/MemIniFile.h"
+#include "platform/runtime/Exception.h"
+#include "platform/text/MemIniFile.h"
 
 #include <QComboBox>
 

@@ -7,9 +7,9 @@
 #include "items/TInputEdit.h"
 #include "items/TInputImage.h"
 #include "items/TInputMemo.h"
-#include "platform/DateTime.h"
-#include "platform/Exception.h"
-#include "platform/Picture.h"
+#include "platform/text/DateTime.h"
+#include "platform/runtime/Exception.h"
+#include "platform/pictures/Picture.h"
 #include "items/TImageFileMaker.h"
 #include "items/TInputImageMaker.h"
 

@@ -1,7 +1,7 @@
 #include "items/TInputDateTime.h"
 
 #include "items/UnitFrameInputDateTime.h"
-#include "platform/MemIniFile.h"
+#include "platform/text/MemIniFile.h"
 
 TInputDateTime::TInputDateTime()
     : TInputBase(2)

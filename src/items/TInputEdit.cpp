@@ -1,9 +1,9 @@
 #include "items/TInputEdit.h"
 
 #include "items/UnitFrameInputEdit.h"
-#include "platform/Exception.h"
-#include "platform/MemIniFile.h"
-#include "platform/StrToInt.h"
+#include "platform/runtime/Exception.h"
+#include "platform/text/MemIniFile.h"
+#include "platform/text/StrToInt.h"
 
 #include <QLineEdit>
 

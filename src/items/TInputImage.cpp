@@ -2,7 +2,7 @@
 
 #include "items/TInputData.h"
 #include "items/UnitFrameInputImage.h"
-#include "platform/MemIniFile.h"
+#include "platform/text/MemIniFile.h"
 
 TInputImage::TInputImage()
     : TInputBase(4)

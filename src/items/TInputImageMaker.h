@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/PictureSampling.h"
+#include "platform/pictures/PictureSampling.h"
 
 #include <QImage>
 #include <QSize>

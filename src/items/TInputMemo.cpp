@@ -2,7 +2,7 @@
 
 #include "common/Tstringutility.h"
 #include "items/UnitFrameInputMemo.h"
-#include "platform/MemIniFile.h"
+#include "platform/text/MemIniFile.h"
 
 #include <QPlainTextEdit>
 

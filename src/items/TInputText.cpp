@@ -1,6 +1,6 @@
 #include "items/TInputText.h"
 
-#include "platform/MemIniFile.h"
+#include "platform/text/MemIniFile.h"
 
 void TInputText::SaveToIni(TMemIniFile &ini, const QString &section) const
 {

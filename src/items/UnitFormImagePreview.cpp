@@ -1,10 +1,10 @@
 #include "items/UnitFormImagePreview.h"
 
 #include "common/Tcursorhourglass.h"
-#include "platform/Guard.h"
-#include "platform/Picture.h"
-#include "platform/TFormUtils.h"
-#include "platform/UiService.h"
+#include "platform/runtime/Guard.h"
+#include "platform/pictures/Picture.h"
+#include "platform/forms/TFormUtils.h"
+#include "platform/forms/UiService.h"
 #include "items/TImageFileMaker.h"
 
 #include <QFileInfo>

@@ -3,10 +3,10 @@
 #include "common/Tcursorhourglass.h"
 #include "items/ItemDialogSupport.h"
 #include "items/UnitFormInputItemComboboxItem.h"
-#include "platform/ActionButton.h"
-#include "platform/Guard.h"
-#include "platform/TFormUtils.h"
-#include "platform/UiService.h"
+#include "platform/forms/ActionButton.h"
+#include "platform/runtime/Guard.h"
+#include "platform/forms/TFormUtils.h"
+#include "platform/forms/UiService.h"
 
 #include <QScopeGuard>
 

@@ -1,8 +1,8 @@
 #include "items/UnitFormInputItemComboboxItem.h"
 
-#include "platform/Guard.h"
-#include "platform/TFormUtils.h"
-#include "platform/UiService.h"
+#include "platform/runtime/Guard.h"
+#include "platform/forms/TFormUtils.h"
+#include "platform/forms/UiService.h"
 
 namespace {
 

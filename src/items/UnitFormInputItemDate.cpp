@@ -1,9 +1,9 @@
 #include "items/UnitFormInputItemDate.h"
 
 #include "items/ItemDialogSupport.h"
-#include "platform/Guard.h"
-#include "platform/TFormUtils.h"
-#include "platform/UiService.h"
+#include "platform/runtime/Guard.h"
+#include "platform/forms/TFormUtils.h"
+#include "platform/forms/UiService.h"
 
 namespace {
 

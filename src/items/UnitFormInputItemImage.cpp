@@ -1,10 +1,10 @@
 #include "items/UnitFormInputItemImage.h"
 
 #include "items/ItemDialogSupport.h"
-#include "platform/Guard.h"
-#include "platform/StrToInt.h"
-#include "platform/TFormUtils.h"
-#include "platform/UiService.h"
+#include "platform/runtime/Guard.h"
+#include "platform/text/StrToInt.h"
+#include "platform/forms/TFormUtils.h"
+#include "platform/forms/UiService.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include "items/FrameIcons.h"
 #include "items/TInputData.h"
 #include "items/UnitFormInputItemCombobox.h"
-#include "platform/Guard.h"
+#include "platform/runtime/Guard.h"
 
 TFrameInputComboBox::TFrameInputComboBox(QWidget *owner, TInputComboBox &item)
     : QFrame(owner),

@@ -4,8 +4,8 @@
 #include "items/FrameIcons.h"
 #include "items/TInputData.h"
 #include "items/UnitFormInputItemDate.h"
-#include "platform/DateTime.h"
-#include "platform/Guard.h"
+#include "platform/text/DateTime.h"
+#include "platform/runtime/Guard.h"
 
 #include <QLocale>
 

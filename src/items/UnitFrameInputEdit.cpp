@@ -5,7 +5,7 @@
 #include "items/TEditInputLimit.h"
 #include "items/TInputData.h"
 #include "items/UnitFormInputItemEdit.h"
-#include "platform/Guard.h"
+#include "platform/runtime/Guard.h"
 
 TFrameInputEdit::TFrameInputEdit(QWidget *owner, const TInputEdit &item)
     : QFrame(owner),

@@ -5,9 +5,9 @@
 #include "items/TInputData.h"
 #include "items/UnitFormImagePreview.h"
 #include "items/UnitFormInputItemImage.h"
-#include "platform/Exception.h"
-#include "platform/Guard.h"
-#include "platform/UiService.h"
+#include "platform/runtime/Exception.h"
+#include "platform/runtime/Guard.h"
+#include "platform/forms/UiService.h"
 
 #include <QAction>
 #include <QFileInfo>

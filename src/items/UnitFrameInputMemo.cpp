@@ -4,7 +4,7 @@
 #include "items/FrameIcons.h"
 #include "items/TInputData.h"
 #include "items/UnitFormInputItemMemo.h"
-#include "platform/Guard.h"
+#include "platform/runtime/Guard.h"
 
 TFrameInputMemo::TFrameInputMemo(QWidget *owner, const TInputMemo &item)
     : QFrame(owner),

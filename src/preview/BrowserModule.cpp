@@ -1,6 +1,6 @@
 #include "preview/BrowserModule.h"
 
-#include "platform/ModuleLoader.h"
+#include "platform/runtime/ModuleLoader.h"
 
 #include <QCoreApplication>
 #include <QOpenGLContext>

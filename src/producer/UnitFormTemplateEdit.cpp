@@ -1,9 +1,9 @@
 #include "producer/UnitFormTemplateEdit.h"
 
-#include "platform/Guard.h"
-#include "platform/MemIniFile.h"
-#include "platform/TFormUtils.h"
-#include "platform/UiService.h"
+#include "platform/runtime/Guard.h"
+#include "platform/text/MemIniFile.h"
+#include "platform/forms/TFormUtils.h"
+#include "platform/forms/UiService.h"
 #include "project/THtmlTemplate.h"
 
 namespace {

@@ -1,7 +1,7 @@
-#include "platform/DateTime.h"
-#include "platform/Guard.h"
-#include "platform/ProgramStyle.h"
-#include "platform/QtTranslation.h"
+#include "platform/text/DateTime.h"
+#include "platform/runtime/Guard.h"
+#include "platform/forms/ProgramStyle.h"
+#include "platform/forms/QtTranslation.h"
 #include "producer/UnitFormMain.h"
 
 #include <QApplication>

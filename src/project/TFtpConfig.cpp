@@ -1,6 +1,6 @@
 #include "project/TFtpConfig.h"
 
-#include "platform/MemIniFile.h"
+#include "platform/text/MemIniFile.h"
 
 void TFtpConfig::SaveToIni(TMemIniFile &ini, const QString &section) const
 {

@@ -1,7 +1,7 @@
 #include "project/THtmlFileMaker.h"
 
 #include "items/TInputDataMap.h"
-#include "platform/PageProducer.h"
+#include "platform/pages/PageProducer.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include "project/THtmlTemplate.h"
 
 #include "common/Tstringutility.h"
-#include "platform/CodePage.h"
-#include "platform/MemIniFile.h"
+#include "platform/text/CodePage.h"
+#include "platform/text/MemIniFile.h"
 
 THtmlTemplate::THtmlTemplate(const QString &name, int32_t charCode, const QString &html)
     : Name(name), CharCode(charCode), Html(html)

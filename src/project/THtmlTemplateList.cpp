@@ -1,7 +1,7 @@
 #include "project/THtmlTemplateList.h"
 
 #include "common/TIniIndexScan.h"
-#include "platform/MemIniFile.h"
+#include "platform/text/MemIniFile.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include "common/TIniIndexScan.h"
 #include "items/TInputComboBox.h"
-#include "platform/MemIniFile.h"
+#include "platform/text/MemIniFile.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "project/TProject.h"
 
-#include "platform/MemIniFile.h"
+#include "platform/text/MemIniFile.h"
 
 namespace {
 

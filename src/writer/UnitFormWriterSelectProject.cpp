@@ -1,10 +1,10 @@
 #include "writer/UnitFormWriterSelectProject.h"
 
 #include "common/Tconfig.h"
-#include "platform/Guard.h"
-#include "platform/ButtonIcons.h"
-#include "platform/TFormUtils.h"
-#include "platform/UiService.h"
+#include "platform/runtime/Guard.h"
+#include "platform/forms/ButtonIcons.h"
+#include "platform/forms/TFormUtils.h"
+#include "platform/forms/UiService.h"
 
 #include <QFileInfo>
 

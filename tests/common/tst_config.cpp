@@ -3,8 +3,8 @@
 #include "common/Tconfig.h"
 #include "common/UnitFormConfigGenera.h"
 #include "common/UnitFormWriterConfigGenera.h"
-#include "platform/Exception.h"
-#include "platform/MemIniFile.h"
+#include "platform/runtime/Exception.h"
+#include "platform/text/MemIniFile.h"
 
 #include <QApplication>
 #include <QCheckBox>

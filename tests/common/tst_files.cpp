@@ -5,7 +5,7 @@
 #include "common/Tspecialfolder.h"
 #include "common/Ttempdir.h"
 #include "common/Ttempfile.h"
-#include "platform/Exception.h"
+#include "platform/runtime/Exception.h"
 
 #include <QApplication>
 #include <QDir>

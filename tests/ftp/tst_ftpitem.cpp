@@ -1,5 +1,5 @@
 #include "ftp/Tftpitem.h"
-#include "platform/FtpListParser.h"
+#include "platform/ftpclient/FtpListParser.h"
 
 #include <QHeaderView>
 #include <QLocale>

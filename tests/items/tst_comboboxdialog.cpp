@@ -1,7 +1,7 @@
 #include "items/TInputComboBox.h"
 #include "items/UnitFormInputItemCombobox.h"
 #include "items/UnitFormInputItemComboboxItem.h"
-#include "platform/TFormUtils.h"
+#include "platform/forms/TFormUtils.h"
 #include "support/ModalDriver.h"
 #include "support/ScriptedUiService.h"
 

@@ -1,5 +1,5 @@
 #include "items/TInputDataMap.h"
-#include "platform/Exception.h"
+#include "platform/runtime/Exception.h"
 
 #include <QTest>
 

@@ -4,8 +4,8 @@
 #include "items/UnitFrameInputComboBox.h"
 #include "items/UnitFrameInputDateTime.h"
 #include "items/UnitFrameInputImage.h"
-#include "platform/Exception.h"
-#include "platform/MemIniFile.h"
+#include "platform/runtime/Exception.h"
+#include "platform/text/MemIniFile.h"
 
 #include <QComboBox>
 #include <QDir>

@@ -7,7 +7,7 @@
 #include "items/Titemlist.h"
 #include "items/UnitFrameInputEdit.h"
 #include "items/UnitFrameInputItemList.h"
-#include "platform/Exception.h"
+#include "platform/runtime/Exception.h"
 
 #include <QGroupBox>
 #include <QLineEdit>

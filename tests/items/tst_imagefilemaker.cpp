@@ -1,7 +1,7 @@
 #include "common/Tbase64.h"
 #include "items/TInputDataMap.h"
-#include "platform/Exception.h"
-#include "platform/Picture.h"
+#include "platform/runtime/Exception.h"
+#include "platform/pictures/Picture.h"
 #include "items/TImageFileMaker.h"
 
 #include <QDir>

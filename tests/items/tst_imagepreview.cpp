@@ -1,6 +1,6 @@
 #include "items/UnitFormImagePreview.h"
 
-#include "platform/Exception.h"
+#include "platform/runtime/Exception.h"
 #include "support/ScriptedUiService.h"
 
 #include <QFile>

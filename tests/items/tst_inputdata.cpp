@@ -4,11 +4,11 @@
 #include "items/TInputEdit.h"
 #include "items/TInputImage.h"
 #include "items/TInputMemo.h"
-#include "platform/DateTime.h"
-#include "platform/Exception.h"
+#include "platform/text/DateTime.h"
+#include "platform/runtime/Exception.h"
 #include "items/TImageFileMaker.h"
 #include "items/TInputImageMaker.h"
-#include "platform/Picture.h"
+#include "platform/pictures/Picture.h"
 
 #include <QBuffer>
 #include <QColorSpace>

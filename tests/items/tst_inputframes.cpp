@@ -15,8 +15,8 @@
 #include "items/UnitFrameInputEdit.h"
 #include "items/UnitFrameInputImage.h"
 #include "items/UnitFrameInputMemo.h"
-#include "platform/DateTime.h"
-#include "platform/Exception.h"
+#include "platform/text/DateTime.h"
+#include "platform/runtime/Exception.h"
 #include "support/ModalDriver.h"
 #include "support/ScriptedUiService.h"
 

@@ -2,8 +2,8 @@
 #include "items/TInputMemo.h"
 #include "items/UnitFrameInputEdit.h"
 #include "items/UnitFrameInputMemo.h"
-#include "platform/Exception.h"
-#include "platform/MemIniFile.h"
+#include "platform/runtime/Exception.h"
+#include "platform/text/MemIniFile.h"
 
 #include <QLineEdit>
 #include <QPlainTextEdit>

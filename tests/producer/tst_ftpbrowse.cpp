@@ -1,8 +1,8 @@
 #include "ProducerTestSupport.h"
 
 #include "ftp/UnitFormFtpDir.h"
-#include "platform/MemIniFile.h"
-#include "platform/TFormUtils.h"
+#include "platform/text/MemIniFile.h"
+#include "platform/forms/TFormUtils.h"
 #include "project/TProject.h"
 #include "support/FileBytes.h"
 #include "support/FtpTestServer.h"

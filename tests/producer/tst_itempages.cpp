@@ -7,8 +7,8 @@
 #include "items/TInputMemo.h"
 #include "items/UnitFrameInputEdit.h"
 #include "items/UnitFrameInputItemList.h"
-#include "platform/MemIniFile.h"
-#include "platform/TFormUtils.h"
+#include "platform/text/MemIniFile.h"
+#include "platform/forms/TFormUtils.h"
 #include "project/TProject.h"
 #include "support/ScriptedUiService.h"
 

@@ -2,8 +2,8 @@
 
 #include "common/UnitFormConfigGenera.h"
 #include "items/TInputEdit.h"
-#include "platform/MemIniFile.h"
-#include "platform/UiService.h"
+#include "platform/text/MemIniFile.h"
+#include "platform/forms/UiService.h"
 #include "project/TProject.h"
 #include "support/ScriptedUiService.h"
 

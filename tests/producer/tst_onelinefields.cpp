@@ -12,7 +12,7 @@
 #include "items/TInputImage.h"
 #include "items/TInputMemo.h"
 #include "items/UnitFormImagePreview.h"
-#include "platform/TEdit.h"
+#include "platform/forms/TEdit.h"
 #include "project/TProject.h"
 #include "project/TProjectSnapshot.h"
 #include "support/ScriptedUiService.h"

@@ -1,6 +1,6 @@
 #include "common/Tfileutility.h"
 #include "items/TInputDataMap.h"
-#include "platform/Exception.h"
+#include "platform/runtime/Exception.h"
 #include "project/THtmlFileMaker.h"
 
 #include <QElapsedTimer>

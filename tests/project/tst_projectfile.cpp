@@ -3,9 +3,9 @@
 #include "items/TInputEdit.h"
 #include "items/TInputImage.h"
 #include "items/TInputMemo.h"
-#include "platform/CodePage.h"
-#include "platform/Exception.h"
-#include "platform/MemIniFile.h"
+#include "platform/text/CodePage.h"
+#include "platform/runtime/Exception.h"
+#include "platform/text/MemIniFile.h"
 #include "project/TProject.h"
 
 #include <QBuffer>

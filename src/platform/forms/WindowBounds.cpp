@@ -1,0 +1,133 @@
+#include "platform/forms/WindowBounds.h"
+
+#include <QEvent>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWidget>
+#include <QWindow>
+
+#include <limits>
+
+namespace {
+
+// How far `point` lies from `area`: 0 inside it.
+qint64 distanceSquared(const QPoint &point, const QRect &area)
+{
+    const qint64 dx = qMax(0, qMax(area.left() - point.x(), point.x() - area.right()));
+    const qint64 dy = qMax(0, qMax(area.top() - point.y(), point.y() - area.bottom()));
+    return dx * dx + dy * dy;
+}
+
+bool isNormal(const QWidget *window)
+{
+    return !(window->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen));
+}
+
+// `bounds` moved onto the nearest screen when no screen shows its top edge, where the title
+// bar is; else unchanged.
+QRect ontoAScreen(const QRect &bounds)
+{
+    const QList<QScreen *> screens = QGuiApplication::screens();
+    if (screens.isEmpty())
+        return bounds;
+    const QRect topEdge(bounds.topLeft(), QSize(qMax(1, bounds.width()), 1));
+    const QScreen *nearest = nullptr;
+    qint64 nearestDistance = std::numeric_limits<qint64>::max();
+    for (const QScreen *screen : screens) {
+        const QRect area = screen->availableGeometry();
+        if (area.intersects(topEdge))
+            return bounds;
+        const qint64 distance = distanceSquared(bounds.center(), area);
+        if (distance < nearestDistance) {
+            nearest = screen;
+            nearestDistance = distance;
+        }
+    }
+    // As close to where it was as the screen allows; a window larger than the screen keeps its
+    // top left corner, and so its title bar, on the screen.
+    const QRect area = nearest->availableGeometry();
+    QRect moved = bounds;
+    moved.moveLeft(qMax(area.left(), qMin(bounds.left(), area.right() + 1 - bounds.width())));
+    moved.moveTop(qMax(area.top(), qMin(bounds.top(), area.bottom() + 1 - bounds.height())));
+    return moved;
+}
+
+} // namespace
+
+TWindowBounds::TWindowBounds(QWidget *window)
+    : QObject(window), FWindow(window)
+{
+    FWindow->installEventFilter(this);
+}
+
+QRect TWindowBounds::Current() const
+{
+    if (isOnScreen())
+        return live();
+    // A window never on screen has the bounds it was given.
+    return FLast.isNull() ? FWindow->frameGeometry() : FLast;
+}
+
+QRect TWindowBounds::Normal() const
+{
+    if (isOnScreen() && isNormal(FWindow))
+        return live();
+    return FNormal.isNull() ? FWindow->normalGeometry() : FNormal;   // as above
+}
+
+void TWindowBounds::Restore(const QRect &bounds)
+{
+    const QRect target = ontoAScreen(bounds);
+    if (isOnScreen()) {
+        apply(target);
+        return;
+    }
+    FPending = target;
+    FWindow->winId();   // makes the native window that will report its exposure
+    FWindow->windowHandle()->installEventFilter(this);
+}
+
+bool TWindowBounds::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == FWindow) {
+        switch (event->type()) {
+        case QEvent::Move:
+        case QEvent::Resize:
+        case QEvent::Close:   // the last moment the frame is known: it goes with the window
+            note();
+            break;
+        default:
+            break;
+        }
+    } else if (event->type() == QEvent::Expose && FPending && isOnScreen()) {
+        watched->removeEventFilter(this);
+        apply(*std::exchange(FPending, std::nullopt));
+    }
+    return false;
+}
+
+bool TWindowBounds::isOnScreen() const
+{
+    const QWindow *handle = FWindow->windowHandle();
+    return FWindow->isVisible() && handle && handle->isExposed();
+}
+
+QRect TWindowBounds::live() const
+{
+    return FWindow->windowHandle()->frameGeometry();
+}
+
+void TWindowBounds::note()
+{
+    if (!isOnScreen())
+        return;
+    FLast = live();
+    if (isNormal(FWindow))
+        FNormal = FLast;
+}
+
+void TWindowBounds::apply(const QRect &bounds)
+{
+    // The frame is known now; the window's own geometry leaves it out.
+    FWindow->setGeometry(bounds.marginsRemoved(FWindow->windowHandle()->frameMargins()));
+}
