@@ -523,7 +523,10 @@ QStringView TMemIniFile::keepName(QStringView name)
 {
     // Names never change once written: they are copied side by side into the room the lines
     // read are kept in, rather than each kept as a string of its own (a save writes every key
-    // of a large section anew).
+    // of a large section anew). An empty name has no characters to copy (a null string's are
+    // not even there).
+    if (name.isEmpty())
+        return {};
     auto *text = static_cast<char16_t *>(FArena->allocate(size_t(name.size()) * sizeof(char16_t), alignof(char16_t)));
     std::memcpy(text, name.utf16(), size_t(name.size()) * sizeof(char16_t));
     return QStringView(text, name.size());

@@ -154,6 +154,33 @@ private slots:
         QCOMPARE(ini.GetText(), u"[S]\r\nK=1\r\nK=3\r\n\r\n"_qs);
     }
 
+    // The programs never write an empty name, but the file takes one as any other: a null or an
+    // empty string, for a section or a key, is written, found again and survives a reread.
+    void emptyNamesAreNamesToo_data()
+    {
+        QTest::addColumn<QString>("section");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("null section") << QString() << u"K"_qs << u"[]\r\nK=v\r\n\r\n"_qs;
+        QTest::newRow("empty section") << u""_qs << u"K"_qs << u"[]\r\nK=v\r\n\r\n"_qs;
+        QTest::newRow("null key") << u"S"_qs << QString() << u"[S]\r\n=v\r\n\r\n"_qs;
+        QTest::newRow("empty key") << u"S"_qs << u""_qs << u"[S]\r\n=v\r\n\r\n"_qs;
+        QTest::newRow("both null") << QString() << QString() << u"[]\r\n=v\r\n\r\n"_qs;
+    }
+
+    void emptyNamesAreNamesToo()
+    {
+        QFETCH(QString, section);
+        QFETCH(QString, key);
+        QFETCH(QString, text);
+        TMemIniFile ini;
+        ini.WriteString(section, key, u"v"_qs);
+        ini.WriteString(section, key, u"v"_qs);
+        QCOMPARE(ini.ReadString(section, key, u"default"_qs), u"v"_qs);
+        QCOMPARE(ini.GetText(), text);
+        QCOMPARE(fromText(text).ReadString(section, key, u"default"_qs), u"v"_qs);
+    }
+
     // Large sections find their keys through a table; the rules stay the same.
     void largeSectionKeepsTheRules()
     {
