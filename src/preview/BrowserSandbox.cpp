@@ -22,35 +22,35 @@ const QString DisableSandboxVariable = QStringLiteral("QTWEBENGINE_DISABLE_SANDB
 const QString EngineFlagsVariable = QStringLiteral("QTWEBENGINE_CHROMIUM_FLAGS");
 const QString EngineArgumentsMark = QStringLiteral("--webEngineArgs");
 const QString NoSandboxSwitch = QStringLiteral("no-sandbox");
+const QString NoNamespaceSandboxSwitch = QStringLiteral("disable-namespace-sandbox");
 
-// True when the engine's switch parser finds its "no sandbox" switch among `arguments`: a
-// switch begins with "--" or "-", may carry "=value", and "--" ends the switches.
-bool HasNoSandboxSwitch(const QStringList &arguments)
+// The arguments the engine reads its switches from.
+QStringList EngineArguments(const QProcessEnvironment &environment, const QStringList &arguments)
+{
+    if (environment.contains(EngineFlagsVariable))
+        return QProcess::splitCommand(environment.value(EngineFlagsVariable));
+    const qsizetype mark = arguments.indexOf(EngineArgumentsMark);
+    return mark < 0 ? QStringList() : arguments.mid(mark + 1);
+}
+
+// True when the engine's switch parser finds the switch `name` among `arguments`: a switch
+// begins with "--" or "-", may carry "=value", and "--" ends the switches.
+bool HasSwitch(const QStringList &arguments, const QString &name)
 {
     for (const QString &argument : arguments) {
         if (argument == QLatin1String("--"))
             return false;
-        QStringView name(argument);
-        if (name.startsWith(QLatin1String("--")))
-            name = name.mid(2);
-        else if (name.startsWith(u'-'))
-            name = name.mid(1);
+        QStringView candidate(argument);
+        if (candidate.startsWith(QLatin1String("--")))
+            candidate = candidate.mid(2);
+        else if (candidate.startsWith(u'-'))
+            candidate = candidate.mid(1);
         else
             continue;
-        if (name.left(name.indexOf(u'=')) == NoSandboxSwitch)
+        if (candidate.left(candidate.indexOf(u'=')) == name)
             return true;
     }
     return false;
-}
-
-bool TurnedOffByUser(const QProcessEnvironment &environment, const QStringList &arguments)
-{
-    if (environment.contains(DisableSandboxVariable))
-        return true;
-    if (environment.contains(EngineFlagsVariable))
-        return HasNoSandboxSwitch(QProcess::splitCommand(environment.value(EngineFlagsVariable)));
-    const qsizetype mark = arguments.indexOf(EngineArgumentsMark);
-    return mark >= 0 && HasNoSandboxSwitch(arguments.mid(mark + 1));
 }
 
 // Writes `text` whole to the file at `path`; false when it cannot. Only system calls, as it
@@ -109,13 +109,18 @@ bool BrowserSandbox::UserNamespacesUsable()
 
 TBrowserSandbox BrowserSandbox::Find(const QProcessEnvironment &environment, const QStringList &arguments)
 {
-    if (TurnedOffByUser(environment, arguments))
+    const QStringList engineArguments = EngineArguments(environment, arguments);
+    if (environment.contains(DisableSandboxVariable) || HasSwitch(engineArguments, NoSandboxSwitch))
         return TBrowserSandbox::TurnedOffByUser;
     uid_t realUid, uid, savedUid;
     gid_t realGid, gid, savedGid;
     if (::getresuid(&realUid, &uid, &savedUid) != 0 || ::getresgid(&realGid, &gid, &savedGid) != 0
         || realUid != uid || savedUid != uid || realGid != gid || savedGid != gid || uid == 0)
         return TBrowserSandbox::RunningAsRoot;
+    // Without its namespace sandbox the engine would need a setuid helper, which it is not
+    // given here.
+    if (HasSwitch(engineArguments, NoNamespaceSandboxSwitch))
+        return TBrowserSandbox::Unavailable;
     return UserNamespacesUsable() ? TBrowserSandbox::Usable : TBrowserSandbox::Unavailable;
 }
 

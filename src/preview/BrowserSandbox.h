@@ -14,8 +14,9 @@ enum class TBrowserSandbox {
     TurnedOffByUser,
     // Run by root (or with real and effective ids apart): the engine refuses to start.
     RunningAsRoot,
-    // The system lets no unprivileged process make a user namespace: the engine has no
-    // sandbox to use and ends the program.
+    // The system lets no unprivileged process make a user namespace (or the user's engine
+    // switches turn the namespace sandbox off): the engine has no sandbox to use and ends
+    // the program.
     Unavailable,
 };
 
