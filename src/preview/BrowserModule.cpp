@@ -1,6 +1,8 @@
 #include "preview/BrowserModule.h"
 
+#include "platform/runtime/Exception.h"
 #include "platform/runtime/ModuleLoader.h"
+#include "preview/BrowserSandbox.h"
 
 #include <QCoreApplication>
 #include <QOpenGLContext>
@@ -13,6 +15,7 @@ QT_END_NAMESPACE
 namespace {
 
 const QString MsgCannotLoadBrowser = QStringLiteral("ページを表示するモジュールを読み込めません。");
+const QString MsgEngineCannotStart = QStringLiteral("このコンピューターではページを表示するモジュールを使えません。");
 
 QOpenGLContext *SharedContext = nullptr;
 
@@ -45,6 +48,9 @@ TBrowserFactory &BrowserModule::Factory()
 {
     static TBrowserFactory *factory = nullptr;
     if (!factory) {
+        // Past this point the engine may end the program; short of it, it is only refused.
+        if (!BrowserSandbox::EngineCanStart(BrowserSandbox::Current()))
+            throw Exception(MsgEngineCannotStart);
         shareOpenGLContexts();
         factory = &ModuleLoader::Load<TBrowserFactory>(QStringLiteral(SITEWICK_BROWSER_MODULE_NAME),
                                                        QStringLiteral(SITEWICK_BROWSER_MODULE_DIR),

@@ -25,7 +25,8 @@ namespace BrowserModule {
 
 // The factory of the browser module, loaded on the first call from the program's folder or,
 // for a program run where it was built, from the build's module folder; it stays loaded.
-// Throws Exception when the module cannot be loaded.
+// Throws Exception when the module cannot be loaded, or when the engine could not start in
+// this process (BrowserSandbox), before anything of the engine is loaded.
 TBrowserFactory &Factory();
 
 } // namespace BrowserModule

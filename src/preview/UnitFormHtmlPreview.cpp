@@ -11,11 +11,13 @@
 #include "platform/forms/TFormUtils.h"
 #include "platform/forms/UiService.h"
 #include "preview/BrowserModule.h"
+#include "preview/BrowserSandbox.h"
 #include "project/TFtpConfig.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QSaveFile>
 #include <QTreeWidgetItem>
 
@@ -28,6 +30,13 @@ constexpr int HelpContextHtmlPreview = 18;
 const QString SaveHtmlFilter = QStringLiteral("HTMLファイル(*.html)|*.html;*.htm|すべてのファイル(*.*)|*.*");
 const QString SaveHtmlDefaultExt = QStringLiteral(".html");
 const QString SavePictureFilterMiddle = QStringLiteral("ファイル(*");
+// Shown in the browse tab in place of the page where the browser engine cannot start.
+const QString MsgBrowseAsRoot = QStringLiteral(
+    "ページを表示できません。管理者(root)として実行しているため、ブラウザーの安全機構(サンドボックス)が使えません。"
+    "一般ユーザーで起動すれば表示できます。ソースの表示、保存、FTPアップロードはこれまでどおり使えます。");
+const QString MsgBrowseNoSandbox = QStringLiteral(
+    "ページを表示できません。このシステムではブラウザーの安全機構(サンドボックス)が使えません。"
+    "ソースの表示、保存、FTPアップロードはこれまでどおり使えます。");
 
 // Each picture row keeps the full path of its file, since missing files get no row and the
 // row numbers then no longer match the list of paths.
@@ -145,8 +154,24 @@ void TFormHtmlPreview::SetFtpConfig(TFtpConfig *config)
 void TFormHtmlPreview::PageControlMainChange(int index)
 {
     // The browser engine is loaded and started only for someone who looks at the rendered page.
-    if (WebBrowser1 || PageControlMain->widget(index) != TabSheetBrowse)
+    if (WebBrowser1 || LabelBrowseNotice || PageControlMain->widget(index) != TabSheetBrowse)
         return;
+    // Where the engine cannot start it would end the program and take the entries with it:
+    // the tab says why instead, and everything else of the window goes on working.
+    const TBrowserSandbox sandbox = BrowserSandbox::Current();
+    if (!BrowserSandbox::EngineCanStart(sandbox)) {
+        LabelBrowseNotice = new QLabel(sandbox == TBrowserSandbox::RunningAsRoot ? MsgBrowseAsRoot : MsgBrowseNoSandbox,
+                                       TabSheetBrowse);
+        LabelBrowseNotice->setObjectName(QStringLiteral("LabelBrowseNotice"));
+        LabelBrowseNotice->setTextFormat(Qt::PlainText);
+        LabelBrowseNotice->setWordWrap(true);
+        LabelBrowseNotice->setAlignment(Qt::AlignCenter);
+        LabelBrowseNotice->setMargin(16);
+        // The reason can be copied, to look it up or pass it on.
+        LabelBrowseNotice->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+        LayoutBrowse->insertWidget(0, LabelBrowseNotice, 1);
+        return;
+    }
     TBrowserFactory &browser = BrowserModule::Factory();
     WebBrowser1 = browser.CreateBrowser(TabSheetBrowse);
     WebBrowser1->setObjectName(QStringLiteral("WebBrowser1"));

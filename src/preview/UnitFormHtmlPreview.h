@@ -9,6 +9,7 @@
 #include <cstdint>
 
 class QKeyEvent;
+class QLabel;
 class TFtpConfig;
 
 // The modal window that shows one generation: the page source, the page as a browser renders
@@ -26,7 +27,8 @@ public:
     ~TFormHtmlPreview() override;
 
     // Shows the page as source and, once the browse tab is first opened, rendered without a
-    // base address. `codePage` (65001, 932 or 20932) is the one the page is saved and uploaded in.
+    // base address where the browser engine can start, else the reason it cannot. `codePage`
+    // (65001, 932 or 20932) is the one the page is saved and uploaded in.
     void SetHtml(const QString &html, uint16_t codePage);
     // Keeps a copy of the picture paths and lists those whose file exists, in order.
     void SetImageFiles(const QStringList &paths);
@@ -54,6 +56,9 @@ public:
     // The rendered view (a web view from the browser module); null until the browse tab has
     // been opened.
     QWidget *WebBrowser1 = nullptr;
+    // Says in the browse tab why the page is not rendered, where the browser engine cannot
+    // start in this process (BrowserSandbox); null otherwise and until the tab is opened.
+    QLabel *LabelBrowseNotice = nullptr;
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;

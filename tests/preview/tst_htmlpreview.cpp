@@ -3,6 +3,7 @@
 #include "common/ScopedEnv.h"
 #include "ftp/UnitFormFtpDir.h"
 #include "items/UnitFormImagePreview.h"
+#include "preview/BrowserSandbox.h"
 #include "project/TFtpConfig.h"
 #include "support/FtpTestServer.h"
 #include "support/ModalDriver.h"
@@ -12,6 +13,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QLabel>
 #include <QPointer>
 #include <QTemporaryDir>
 #include <QTest>
@@ -105,6 +107,37 @@ private slots:
         QCOMPARE(window.RichEditHtml->Text(), QStringLiteral("<p>あ表～〜☕😀</p>\r\n<br>\r\nend"));
         window.PageControlMain->setCurrentWidget(window.TabSheet1);
         QVERIFY(!window.WebBrowser1);
+    }
+
+    // Where the browser engine cannot start (root, with no sandbox setting of the user's), the
+    // browse tab says why instead of starting it, and its buttons still save the page.
+    void browseTabSaysWhyWhereTheEngineCannotStart()
+    {
+        if (BrowserSandbox::EngineCanStart(BrowserSandbox::Current()))
+            QSKIP("the browser engine can start here; the rendered page is tested on its own");
+        QTemporaryDir dir;
+        TScriptedUiService ui;
+        const QString path = dir.filePath(QStringLiteral("page.html"));
+        ui.QueueFile(path);
+        TFormHtmlPreview window(nullptr);
+        window.SetHtml(Page, 65001);
+        window.show();
+        window.PageControlMain->setCurrentWidget(window.TabSheetBrowse);
+        window.PageControlMain->setCurrentWidget(window.TabSheetCode);
+        window.PageControlMain->setCurrentWidget(window.TabSheetBrowse);
+
+        QVERIFY(!window.WebBrowser1);
+        QVERIFY(window.LabelBrowseNotice);
+        QCOMPARE(window.TabSheetBrowse->findChildren<QLabel *>().size(), qsizetype(1));
+        QTRY_VERIFY(window.LabelBrowseNotice->isVisible());
+        QVERIFY2(window.LabelBrowseNotice->text().startsWith(QStringLiteral("ページを表示できません。")),
+                 qPrintable(window.LabelBrowseNotice->text()));
+        QVERIFY(window.LabelBrowseNotice->text().endsWith(
+            QStringLiteral("ソースの表示、保存、FTPアップロードはこれまでどおり使えます。")));
+
+        window.BtnBrowseSave->click();
+        QCOMPARE(ui.Messages(), QStringList());
+        QCOMPARE(readFile(path), QByteArray("<p>\xE3\x81\x82\xE8\xA1\xA8\xEF\xBD\x9E\xE3\x80\x9C\xE2\x98\x95\xF0\x9F\x98\x80</p>\r\n<br>\nend"));
     }
 
     void helpShowsTheWindowsContext()
