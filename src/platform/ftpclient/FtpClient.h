@@ -11,9 +11,11 @@
 
 // A blocking FTP client for publishing: log in, move through folders, list them, store files.
 //
-// Every operation blocks the calling thread until the server has answered. Every wait
-// (looking up the host, connecting, a reply, the data connection) ends after Timeout() without
-// progress, so a silent server ends in an Exception, never in a hang. Before each wait and at
+// Every operation blocks the calling thread until the server has answered. Looking up the host,
+// connecting, sending and the data connection end after Timeout() without progress; a whole
+// reply is due within Timeout() from its command, and a reply beyond the size of any real
+// server's ends the connection as one that cannot be understood. So a silent, slow or flooding
+// server ends in an Exception, never in a hang or in memory filling up. Before each wait and at
 // least every WaitInterval milliseconds while it lasts, Waiting() tells what is under way, so
 // that a window can repaint itself.
 // A time-out or a broken connection closes the connection: the replies would no longer match
@@ -24,7 +26,8 @@
 // Every failure throws Exception; a refusal carries the server's reply text. Names and paths are
 // the server's bytes and go back unchanged; text that a person typed goes as UTF-8. Transfers use
 // passive mode (EPSV, or PASV when the server refuses it), always towards the address of the
-// control connection's peer. The password is never part of a status line or a message.
+// control connection's peer. The password is never part of a status line or a message, and
+// the server's text never brings a control character into one (FtpNames::Display).
 class TFtpClient : public QObject
 {
     Q_OBJECT
@@ -41,7 +44,7 @@ public:
     void SetPort(quint16 port) { FSettings.Port = port; }
     void SetUsername(const QString &username) { FSettings.Username = username; }
     void SetPassword(const QString &password) { FSettings.Password = password; }
-    // Milliseconds that any single wait may last.
+    // Milliseconds that a wait without progress, or a reply from its command on, may last.
     void SetTimeout(int milliseconds) { FSettings.Timeout = milliseconds; }
 
     const QString &Host() const { return FSettings.Host; }

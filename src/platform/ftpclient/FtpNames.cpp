@@ -2,6 +2,8 @@
 
 #include "platform/text/CodePage.h"
 
+#include <algorithm>
+
 namespace {
 
 int hexValue(QChar c)
@@ -61,13 +63,37 @@ bool isUtf8(QByteArrayView bytes)
     return CodePage::IsValidUtf8(bytes.toByteArray());
 }
 
+bool isControl(char16_t c)
+{
+    return c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0x2028 || c == 0x2029;
+}
+
+// `text` with its control characters written out, the rest as it is.
+QString withControlsEscaped(QString text)
+{
+    if (std::none_of(text.cbegin(), text.cend(), [](QChar c) { return isControl(c.unicode()); }))
+        return text;
+    QString escaped;
+    escaped.reserve(text.size() + 16);
+    for (const QChar c : std::as_const(text)) {
+        if (!isControl(c.unicode())) {
+            escaped += c;
+            continue;
+        }
+        const bool narrow = c.unicode() < 0x100;
+        escaped += narrow ? QStringLiteral("\\x") : QStringLiteral("\\u");
+        escaped += QString::number(c.unicode(), 16).toUpper().rightJustified(narrow ? 2 : 4, u'0');
+    }
+    return escaped;
+}
+
 } // namespace
 
 QString FtpNames::Display(QByteArrayView bytes)
 {
-    return joinParts(bytes, [](QByteArrayView part) {
+    return withControlsEscaped(joinParts(bytes, [](QByteArrayView part) {
         return CodePage::ToUnicode(part, isUtf8(part) ? CodePage::Utf8 : CodePage::ShiftJis);
-    });
+    }));
 }
 
 QString FtpNames::ToText(QByteArrayView bytes)

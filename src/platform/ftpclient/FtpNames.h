@@ -9,8 +9,11 @@
 // bytes; these turn them into text for the screen and for settings that are stored.
 namespace FtpNames {
 
-// The text shown for a name or path: each part between slashes as UTF-8 when it is valid
-// UTF-8, else as code page 932 (bytes that are neither become U+FFFD).
+// The text shown for a name, a path or a line the server sent: each part between slashes as
+// UTF-8 when it is valid UTF-8, else as code page 932 (bytes that are neither become U+FFFD).
+// Every text of a server reaches the screen and the log through here, so control characters
+// (C0, DEL, C1) are written as \xHH and the line and paragraph separators as \u2028 and \u2029:
+// a server can neither act on a terminal or a window nor make one line look like several.
 QString Display(QByteArrayView bytes);
 
 // A server path as text that leads back to its bytes (FromText), for the project's folders.

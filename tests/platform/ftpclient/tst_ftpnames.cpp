@@ -25,6 +25,12 @@ private slots:
         // Each part by itself: a Shift_JIS folder below a UTF-8 one.
         QTest::newRow("mixed path") << "/写真/" + ShiftJis + "/a" << "/写真/日本語/a";
         QTest::newRow("neither") << QByteArray("/x\xff") << QStringLiteral("/x\uFFFD");
+        // Characters that act rather than show are written out, the rest kept as it is.
+        QTest::newRow("C0 and DEL") << QByteArray("a\0b\x1b[1m\x07\x7f\tc\r\\d", 14)
+                                    << "a\\x00b\\x1B[1m\\x07\\x7F\\x09c\\x0D\\d";
+        QTest::newRow("C1 and separators in UTF-8") << QByteArray("\xc2\x85写\xc2\x9b\xe2\x80\xa8\xe2\x80\xa9")
+                                                    << "\\x85写\\x9B\\u2028\\u2029";
+        QTest::newRow("control beside Shift_JIS") << "/\x1b" + ShiftJis + "\x07" << "/\\x1B日本語\\x07";
     }
 
     void display()

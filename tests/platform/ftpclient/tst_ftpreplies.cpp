@@ -405,6 +405,61 @@ private slots:
         QVERIFY(!client.Connected());
     }
 
+    // A server that is not ready yet says 120 once, then greets; one that says it again is refused.
+    void serviceReadyLater_data()
+    {
+        QTest::addColumn<int>("delays");
+        QTest::addColumn<QString>("failure");   // empty: connected
+
+        QTest::newRow("once") << 1 << "";
+        QTest::newRow("again") << 2 << "120 Ready in 1 minute.";
+    }
+
+    void serviceReadyLater()
+    {
+        QFETCH(int, delays);
+        QFETCH(QString, failure);
+        ScriptedFtpServer server([&](ScriptedSession &session) {
+            for (int i = 0; i < delays; ++i)
+                session.Send("120 Ready in 1 minute.");
+            if (failure.isEmpty()) {
+                session.Login();
+                session.Quit();
+            }
+        });
+        TFtpClient client;
+        prepareClient(client, server.Port());
+        QCOMPARE(FailureOf([&] { client.Connect(); }), failure);
+        QCOMPARE(client.Connected(), failure.isEmpty());
+        client.Disconnect();
+        const QString scriptFailure = server.Finish();
+        QVERIFY2(scriptFailure.isEmpty(), qPrintable(scriptFailure));
+    }
+
+    // Words between replies are logged as a reply's would be, and within a reply's limits.
+    void floodBetweenCommands()
+    {
+        std::atomic<bool> flooded = false;
+        ScriptedFtpServer server([&](ScriptedSession &session) {
+            session.Login();
+            for (int i = 0; i < 2000; ++i)
+                session.Send("220-\x1b[2Jflood");
+            flooded = true;
+        });
+        TFtpClient client;
+        prepareClient(client, server.Port());
+        client.Connect();
+        QStringList status;
+        connect(&client, &TFtpClient::Status, this, [&](const QString &text) { status << text; });
+        QTRY_VERIFY(flooded);
+
+        QCOMPARE(FailureOf([&] { client.ChangeDir(QStringLiteral("/x")); }),
+                 QStringLiteral("FTPサーバーの応答を解釈できません。\n220-\\x1B[2Jflood…") + Reconnect);
+        QVERIFY(!client.Connected());
+        QVERIFY2(status.size() < 10, qPrintable(status.join(u'\n')));
+        QVERIFY(server.Finish().isEmpty());
+    }
+
     void silentServer_data()
     {
         QTest::addColumn<Script>("script");
@@ -419,10 +474,11 @@ private slots:
             session.Send("331 Password required.");
             session.Expect(QStringLiteral("PASS "));
         }) << false << timedOut;
+        // A reply begun but not ended in time cannot be understood.
         QTest::newRow("half a reply") << Script([](ScriptedSession &session) {
             session.Send("220-Ready,");
             session.Send("220-more to come");
-        }) << false << timedOut;
+        }) << false << QStringLiteral("FTPサーバーの応答を解釈できません。\n220-Ready,…");
         // Once logged in, the message also says how to go on.
         QTest::newRow("no listing data") << Script([](ScriptedSession &session) {
             session.Login();

@@ -56,6 +56,18 @@ const QString ActivityCommand = QStringLiteral("%1 を実行中…");
 constexpr qint64 TransferBlock = 1 << 20;
 constexpr qint64 TransferBacklog = 4 << 20;
 
+// The most a reply may be. Servers stay far below: their longest replies are welcome banners and
+// folder messages of some kilobytes, their longest lines a path of at most 4 KiB (8 KiB with its
+// quotes doubled) and a few words. A server that goes beyond is broken or hostile: the client
+// stops reading it, rather than keep its bytes and log its lines for as long as it sends them.
+constexpr qsizetype ReplyLineLimit = 16 << 10;   // bytes of one line, its CR with it
+constexpr qsizetype ReplyLimit = 1 << 20;        // bytes of the whole reply, its line ends with it
+constexpr qsizetype ReplyLineCountLimit = 1000;
+// At most this much of the control connection waits unread in the client; more waits in the network.
+constexpr qint64 ControlReadBuffer = 64 << 10;
+// A reply that cannot be understood is quoted in the message by its first this many characters.
+constexpr qsizetype ExcerptLength = 200;
+
 // A line break inside an argument would end the command early and start another one.
 void checkArgument(QByteArrayView argument)
 {
@@ -127,6 +139,39 @@ int sliceOf(const QDeadlineTimer &deadline)
     return int(std::clamp<qint64>(deadline.remainingTime(), 0, TFtpClient::WaitInterval));
 }
 
+// The beginning of what a server sent, as shown: at most ExcerptLength characters, with "…" when
+// there was more (or `more` says so).
+QString excerpt(QByteArrayView bytes, bool more = false)
+{
+    // Cut where a UTF-8 character begins, so that a cut UTF-8 line is still read as UTF-8.
+    qsizetype size = std::min(bytes.size(), ExcerptLength * 4);
+    while (size > 0 && size < bytes.size() && (quint8(bytes[size]) & 0xC0) == 0x80)
+        --size;
+    QString text = FtpNames::Display(bytes.first(size));
+    if (text.size() <= ExcerptLength && size == bytes.size() && !more)
+        return text;
+    qsizetype kept = std::min(text.size(), ExcerptLength);
+    if (kept > 0 && text[kept - 1].isHighSurrogate())
+        --kept;
+    return text.first(kept) + u'…';
+}
+
+// Whether text a server sent between replies stays within what a reply may be.
+bool withinReplyLimits(const QByteArray &bytes)
+{
+    if (bytes.size() > ReplyLimit || bytes.count('\n') > ReplyLineCountLimit)
+        return false;
+    for (qsizetype start = 0; start < bytes.size();) {
+        const qsizetype end = bytes.indexOf('\n', start);
+        if ((end < 0 ? bytes.size() : end) - start > ReplyLineLimit)
+            return false;
+        if (end < 0)
+            break;
+        start = end + 1;
+    }
+    return true;
+}
+
 } // namespace
 
 QString TFtpConnection::Reply::Text() const
@@ -171,10 +216,13 @@ void TFtpConnection::Connect()
     FStatus(StatusConnected);
 
     try {
-        Reply reply = readReply();
-        // 120: the service comes up later; its 220 follows.
-        while (reply.code == 120)
-            reply = readReply();
+        // The greeting is due from the connection on, also when it comes after a 120.
+        const QDeadlineTimer greeting(FSettings.Timeout);
+        Reply reply = readReply(greeting);
+        // 120: the service comes up later; its 220 follows. Once: a server that said so again
+        // and again could keep the client reading without end.
+        if (reply.code == 120)
+            reply = readReply(greeting);
         if (reply.code != 220)
             failReply(reply);
 
@@ -184,8 +232,9 @@ void TFtpConnection::Connect()
         checkArgument(password);
         reply = command("USER " + user);
         if (reply.code == 331) {
+            const QDeadlineTimer deadline(FSettings.Timeout);
             sendCommand("PASS " + password, ShownPassword);
-            reply = readReply();
+            reply = readReply(deadline);
             if (reply.code != 230 && reply.code != 202)
                 failReply(reply);
         } else if (reply.code != 230) {
@@ -253,7 +302,7 @@ void TFtpConnection::List()
     QByteArray bytes;
     for (;;) {
         bytes += data->readAll();
-        const WaitResult result = waitForReadyRead(*data);
+        const WaitResult result = waitForReadyRead(*data, QDeadlineTimer(FSettings.Timeout));
         if (result == WaitResult::Closed)
             break;
         if (result != WaitResult::Ready)
@@ -318,7 +367,7 @@ void TFtpConnection::Put(const QString &localFile, const QByteArray &remoteName)
 
     data->disconnectFromHost();
     const WaitResult closed = waitUntil(
-        *data, [&] { return data->state() == QAbstractSocket::UnconnectedState; },
+        *data, QDeadlineTimer(FSettings.Timeout), [&] { return data->state() == QAbstractSocket::UnconnectedState; },
         [&](int slice) { data->waitForDisconnected(slice); });
     if (closed != WaitResult::Ready)
         failWait(*data, closed, true);
@@ -347,6 +396,8 @@ void TFtpConnection::readUnsolicited()
     FControlBuffer += FControl->readAll();
     if (FControlBuffer.isEmpty() && Connected())
         return;
+    if (!withinReplyLimits(FControlBuffer))
+        failUnreadable(Reply());
 
     QStringList said;
     bool closing = !Connected();
@@ -365,8 +416,9 @@ void TFtpConnection::readUnsolicited()
 
 TFtpConnection::Reply TFtpConnection::command(const QByteArray &line)
 {
+    const QDeadlineTimer deadline(FSettings.Timeout);
     sendCommand(line, FtpNames::Display(line));
-    return readReply();
+    return readReply(deadline);
 }
 
 void TFtpConnection::sendCommand(const QByteArray &line, const QString &shown)
@@ -383,34 +435,40 @@ void TFtpConnection::sendCommand(const QByteArray &line, const QString &shown)
 
 TFtpConnection::Reply TFtpConnection::readReply()
 {
+    return readReply(QDeadlineTimer(FSettings.Timeout));
+}
+
+TFtpConnection::Reply TFtpConnection::readReply(const QDeadlineTimer &deadline)
+{
     // A reply is one line "nnn text", or lines from "nnn-text" to the next line "nnn text".
     const auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
     Reply reply;
     for (;;) {
-        const QByteArray line = readControlLine();
+        const QByteArray line = readControlLine(reply, deadline);
         FStatus(FtpNames::Display(line));
         const bool last = line.size() == 3 || (line.size() > 3 && line[3] == ' ');
         if (reply.lines.isEmpty()) {
             const bool hasCode = line.size() >= 3 && isDigit(line[0]) && isDigit(line[1]) && isDigit(line[2])
                 && (last || line[3] == '-');
             if (!hasCode)
-                loseConnection(MessageBadReply.arg(FtpNames::Display(line)));
+                loseConnection(MessageBadReply.arg(excerpt(line)));
             reply.code = line.first(3).toInt();
-            reply.lines << line;
-            if (last)
-                return reply;
-        } else {
-            reply.lines << line;
-            if (last && line.startsWith(reply.lines.first().first(3)))
-                return reply;
         }
+        reply.lines << line;
+        reply.size += line.size() + 2;
+        if (reply.size > ReplyLimit || reply.lines.size() > ReplyLineCountLimit)
+            failUnreadable(reply);
+        if (last && (reply.lines.size() == 1 || line.startsWith(reply.lines.first().first(3))))
+            return reply;
     }
 }
 
-QByteArray TFtpConnection::readControlLine()
+QByteArray TFtpConnection::readControlLine(const Reply &reply, const QDeadlineTimer &deadline)
 {
     for (;;) {
-        const qsizetype end = FControlBuffer.indexOf('\n');
+        // Only as far as a line may reach: a flood without line ends is not searched again and again.
+        const QByteArrayView buffer(FControlBuffer);
+        const qsizetype end = buffer.first(std::min(buffer.size(), ReplyLineLimit + 1)).indexOf('\n');
         if (end >= 0) {
             QByteArray line = FControlBuffer.first(end);
             FControlBuffer.remove(0, end + 1);
@@ -418,7 +476,12 @@ QByteArray TFtpConnection::readControlLine()
                 line.chop(1);
             return line;
         }
-        const WaitResult result = waitForReadyRead(*FControl);
+        if (FControlBuffer.size() > ReplyLineLimit)
+            failUnreadable(reply);
+        const WaitResult result = waitForReadyRead(*FControl, deadline);
+        // A server that has begun to answer but not finished in time gave no answer that can be used.
+        if (result == WaitResult::TimedOut && !(reply.lines.isEmpty() && FControlBuffer.isEmpty()))
+            failUnreadable(reply);
         if (result != WaitResult::Ready)
             failWait(*FControl, result, false);
         FControlBuffer += FControl->readAll();
@@ -454,8 +517,10 @@ void TFtpConnection::connectSocket(const QHostAddress &address)
 {
     FControl = std::make_unique<QTcpSocket>();
     const int error = connectWithin(*FControl, address, FSettings.Port);
-    if (error == 0)
+    if (error == 0) {
+        FControl->setReadBufferSize(ControlReadBuffer);
         return;
+    }
     const QString detail = QString::fromLocal8Bit(std::strerror(error));
     switch (error) {
     case ECONNREFUSED:
@@ -508,23 +573,25 @@ int TFtpConnection::connectWithin(QTcpSocket &socket, const QHostAddress &addres
     return error != 0 ? error : EIO;
 }
 
-TFtpConnection::WaitResult TFtpConnection::waitForReadyRead(QTcpSocket &socket)
+TFtpConnection::WaitResult TFtpConnection::waitForReadyRead(QTcpSocket &socket, const QDeadlineTimer &deadline)
 {
     return waitUntil(
-        socket, [&] { return socket.bytesAvailable() > 0; }, [&](int slice) { socket.waitForReadyRead(slice); });
+        socket, deadline, [&] { return socket.bytesAvailable() > 0; },
+        [&](int slice) { socket.waitForReadyRead(slice); });
 }
 
 TFtpConnection::WaitResult TFtpConnection::waitForBytesWritten(QTcpSocket &socket)
 {
     const qint64 before = socket.bytesToWrite();
     return waitUntil(
-        socket, [&] { return socket.bytesToWrite() < before; }, [&](int slice) { socket.waitForBytesWritten(slice); });
+        socket, QDeadlineTimer(FSettings.Timeout), [&] { return socket.bytesToWrite() < before; },
+        [&](int slice) { socket.waitForBytesWritten(slice); });
 }
 
 template <typename Done, typename WaitSlice>
-TFtpConnection::WaitResult TFtpConnection::waitUntil(QTcpSocket &socket, Done done, WaitSlice waitSlice)
+TFtpConnection::WaitResult TFtpConnection::waitUntil(QTcpSocket &socket, const QDeadlineTimer &deadline, Done done,
+                                                      WaitSlice waitSlice)
 {
-    const QDeadlineTimer deadline(FSettings.Timeout);
     for (;;) {
         if (done())
             return WaitResult::Ready;
@@ -561,9 +628,9 @@ void TFtpConnection::failWait(QTcpSocket &socket, WaitResult result, bool dataCo
         // A line the server began before it went belongs to its last words.
         const QByteArray rest = dataConnection ? QByteArray() : FControlBuffer.trimmed();
         if (!rest.isEmpty())
-            FStatus(FtpNames::Display(rest));
+            FStatus(excerpt(rest));
         loseConnection((dataConnection ? MessageDataClosed : MessageClosed).arg(serverName())
-                       + (rest.isEmpty() ? QString() : u'\n' + FtpNames::Display(rest)));
+                       + (rest.isEmpty() ? QString() : u'\n' + excerpt(rest)));
     }
     default:
         FStatus(StatusNetwork.arg(socket.errorString()));
@@ -577,6 +644,21 @@ void TFtpConnection::failReply(const Reply &reply)
     if (reply.code == 421)
         loseConnection(MessageClosed.arg(serverName()) + u'\n' + reply.Text());
     throw Exception(reply.Text());
+}
+
+void TFtpConnection::failUnreadable(const Reply &reply)
+{
+    // The lines of the reply went to the log as they came; when none did, its first goes there now.
+    QByteArrayView first = reply.lines.isEmpty() ? QByteArrayView(FControlBuffer) : QByteArrayView(reply.lines.first());
+    first = first.first(std::min(first.size(), ReplyLineLimit));
+    if (const qsizetype end = first.indexOf('\n'); end >= 0)
+        first = first.first(end);
+    if (first.endsWith('\r'))
+        first.chop(1);
+    const QString shown = excerpt(first, true);
+    if (reply.lines.isEmpty() && !first.isEmpty())
+        FStatus(shown);
+    loseConnection(MessageBadReply.arg(shown));
 }
 
 void TFtpConnection::loseConnection(const QString &cause)
