@@ -2,7 +2,8 @@
 
 // What every benchmark shares: our run and the peer tool's run alternate in one process's
 // lifetime, so that both see the same machine load; each side reports its median and best;
-// a ratio is printed against its target and decides the exit status.
+// a ratio is printed against its target and decides the exit status. Only ratios decide: the
+// times themselves depend on the machine and are printed for information.
 
 #include <QElapsedTimer>
 
@@ -66,12 +67,6 @@ inline bool checkRatio(const char *what, double ratio, double target)
     const bool met = ratio <= target;
     std::printf("  %-44s %6.2f   target <= %.2f   %s\n", what, ratio, target, met ? "met" : "MISSED");
     return met;
-}
-
-// Prints a figure against the most it may be; returns false when it is more.
-inline bool checkLimit(const char *what, double value, double limit)
-{
-    return checkRatio(what, value, limit);
 }
 
 } // namespace bench

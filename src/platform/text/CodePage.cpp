@@ -4,13 +4,14 @@
 
 #include <QStringDecoder>
 #include <QStringEncoder>
-#include <QSysInfo>
 
 #include <algorithm>
-#include <array>
 #include <cerrno>
-#include <cstdio>
+#include <charconv>
+#include <cstdint>
+#include <cstring>
 #include <iconv.h>
+#include <memory>
 #include <utility>
 
 namespace {
@@ -31,17 +32,25 @@ const char *iconvName(unsigned codePage)
     }
 }
 
-// QString's UTF-16, in the machine's byte order, as iconv names it. Unlike "UTF-16", these names
-// take no byte-order mark away.
-constexpr const char *Utf16Name = QSysInfo::ByteOrder == QSysInfo::LittleEndian ? "UTF-16LE" : "UTF-16BE";
+// The C library's wide characters: UTF-32 in the machine's byte order on glibc, the form its
+// converters pass between two encodings, so converting from it to a code page is one step. From
+// UTF-16 it would be two, and at each character the code page cannot hold glibc converts the
+// first step's whole round again to find where it stopped: microseconds a character.
+constexpr const char *WideName = "WCHAR_T";
+static_assert(sizeof(wchar_t) == sizeof(char32_t), "wide characters of the C library must hold any code point");
 
 // Room a substitute may need in the output: "&#1114111;".
 constexpr size_t MaxSubstitute = 16;
 
+// Output of a converter, kept across pieces of input so that they make one stream of bytes.
 class Iconv
 {
 public:
-    Iconv(const char *to, const char *from) : FHandle(iconv_open(to, from))
+    // `write` is handed the output whenever the buffer is full and at the end; it must outlive
+    // the converter.
+    Iconv(const char *to, const char *from, const std::function<void(QByteArrayView)> &write)
+        : FHandle(iconv_open(to, from)), FWrite(write), FBuffer(std::make_unique<char[]>(BufferSize)),
+          FOut(FBuffer.get()), FOutLeft(BufferSize)
     {
         if (FHandle == reinterpret_cast<iconv_t>(-1))
             throw Exception(QStringLiteral("文字コード %1 に変換できません。").arg(QString::fromLatin1(to)));
@@ -50,27 +59,17 @@ public:
     Iconv(const Iconv &) = delete;
     Iconv &operator=(const Iconv &) = delete;
 
-    // Converts `size` bytes at `input`, handing the output to `write` whenever the buffer is full
-    // and at the end. At a sequence the target cannot hold (or the source does not form),
-    // `substitute(in, inLeft, out)` writes at most MaxSubstitute bytes to `out` and returns how
-    // many it wrote and how many input bytes it stands for.
+    // Converts `size` bytes at `input`, which end where a character ends. At a sequence the
+    // target cannot hold (or the source does not form), `substitute(in, inLeft, out)` writes at
+    // most MaxSubstitute bytes to `out` and returns how many it wrote and how many input bytes it
+    // stands for; the conversion then goes on where it stopped.
     template<typename Substitute>
-    void convert(const char *input, size_t size, Substitute substitute,
-                 const std::function<void(QByteArrayView)> &write)
+    void convert(const char *input, size_t size, Substitute substitute)
     {
-        std::array<char, 64 * 1024> buffer;
         char *in = const_cast<char *>(input);
         size_t inLeft = size;
-        char *out = buffer.data();
-        size_t outLeft = buffer.size();
-        const auto flush = [&] {
-            if (out != buffer.data())
-                write(QByteArrayView(buffer.data(), out - buffer.data()));
-            out = buffer.data();
-            outLeft = buffer.size();
-        };
         while (inLeft > 0) {
-            if (iconv(FHandle, &in, &inLeft, &out, &outLeft) != static_cast<size_t>(-1))
+            if (iconv(FHandle, &in, &inLeft, &FOut, &FOutLeft) != static_cast<size_t>(-1))
                 break;
             if (errno == E2BIG) {
                 flush();
@@ -78,42 +77,81 @@ public:
             }
             if (errno != EILSEQ && errno != EINVAL)   // EINVAL: a sequence cut off at the end
                 throw Exception(QStringLiteral("文字コードの変換に失敗しました。"));
-            if (outLeft < MaxSubstitute)
+            if (FOutLeft < MaxSubstitute)
                 flush();
-            const auto [written, passed] = substitute(in, inLeft, out);
-            out += written;
-            outLeft -= written;
+            const auto [written, passed] = substitute(in, inLeft, FOut);
+            FOut += written;
+            FOutLeft -= written;
             const size_t skip = std::min(inLeft, passed);
             in += skip;
             inLeft -= skip;
         }
-        if (outLeft < MaxSubstitute)
+    }
+
+    // Ends the output (with a closing shift sequence, if the target has one) and hands the rest
+    // to `write`.
+    void finish()
+    {
+        if (FOutLeft < MaxSubstitute)
             flush();
-        iconv(FHandle, nullptr, nullptr, &out, &outLeft);   // a closing shift sequence, if any
+        iconv(FHandle, nullptr, nullptr, &FOut, &FOutLeft);
         flush();
     }
 
 private:
+    static constexpr size_t BufferSize = 64 * 1024;
+
+    void flush()
+    {
+        if (FOut != FBuffer.get())
+            FWrite(QByteArrayView(FBuffer.get(), FOut - FBuffer.get()));
+        FOut = FBuffer.get();
+        FOutLeft = BufferSize;
+    }
+
     iconv_t FHandle;
+    const std::function<void(QByteArrayView)> &FWrite;
+    std::unique_ptr<char[]> FBuffer;
+    char *FOut;
+    size_t FOutLeft;
 };
 
-// For UTF-16 input: one character becomes one substitute. A lone surrogate is no character and
-// becomes "?" either way, as Qt's own encoders make it.
-std::pair<size_t, size_t> substituteUtf16(const char *in, size_t inLeft, char *out, CodePage::Unmappable unmappable)
+// For wide input: a character the code page cannot hold becomes "?" or its reference.
+std::pair<size_t, size_t> substituteWide(const char *in, char *out, CodePage::Unmappable unmappable)
 {
-    const auto *unit = reinterpret_cast<const char16_t *>(in);
-    char32_t code = unit[0];
-    size_t units = 1;
-    if (QChar::isHighSurrogate(code) && inLeft >= 4 && QChar::isLowSurrogate(unit[1])) {
-        code = QChar::surrogateToUcs4(unit[0], unit[1]);
-        units = 2;
+    if (unmappable == CodePage::Unmappable::QuestionMark) {
+        *out = '?';
+        return {1, sizeof(wchar_t)};
     }
-    if (unmappable == CodePage::Unmappable::CharacterReference && !QChar::isSurrogate(code)) {
-        const int written = std::snprintf(out, MaxSubstitute, "&#%u;", static_cast<unsigned>(code));
-        return {static_cast<size_t>(written), units * 2};
+    wchar_t code;
+    std::memcpy(&code, in, sizeof code);
+    char *end = out;
+    *end++ = '&';
+    *end++ = '#';
+    end = std::to_chars(end, out + MaxSubstitute - 1, static_cast<std::uint32_t>(code)).ptr;
+    *end++ = ';';
+    return {static_cast<size_t>(end - out), sizeof(wchar_t)};
+}
+
+// The UTF-16 units from `at` on as wide characters, at most `room` of them, into `wide`; returns
+// how many were made and moves `at` past the units read. A pair is never parted. A lone
+// surrogate is no character and becomes "?" either way, as Qt's own encoders make it.
+qsizetype widen(QStringView text, qsizetype &at, wchar_t *wide, qsizetype room)
+{
+    const char16_t *units = text.utf16();
+    const qsizetype size = text.size();
+    qsizetype made = 0;
+    while (made < room && at < size) {
+        const char16_t unit = units[at++];
+        if (!QChar::isSurrogate(unit)) {
+            wide[made++] = unit;
+        } else if (QChar::isHighSurrogate(unit) && at < size && QChar::isLowSurrogate(units[at])) {
+            wide[made++] = static_cast<wchar_t>(QChar::surrogateToUcs4(unit, units[at++]));
+        } else {
+            wide[made++] = L'?';
+        }
     }
-    *out = '?';
-    return {1, units * 2};
+    return made;
 }
 
 void requireKnown(unsigned codePage)
@@ -169,12 +207,16 @@ void FromUnicode(QStringView text, unsigned codePage, Unmappable unmappable,
         }
         return;
     }
-    // Straight from the text's own UTF-16: no copy of the text is made.
-    Iconv converter(iconvName(codePage), Utf16Name);
-    converter.convert(
-        reinterpret_cast<const char *>(text.utf16()), static_cast<size_t>(text.size()) * 2,
-        [unmappable](const char *in, size_t inLeft, char *out) { return substituteUtf16(in, inLeft, out, unmappable); },
-        write);
+    // In pieces of wide characters, so that memory beyond the text stays small.
+    constexpr qsizetype Piece = 16 * 1024;
+    const auto wide = std::make_unique<wchar_t[]>(Piece);
+    Iconv converter(iconvName(codePage), WideName, write);
+    for (qsizetype at = 0; at < text.size();) {
+        const qsizetype made = widen(text, at, wide.get(), Piece);
+        converter.convert(reinterpret_cast<const char *>(wide.get()), static_cast<size_t>(made) * sizeof(wchar_t),
+                          [unmappable](const char *in, size_t, char *out) { return substituteWide(in, out, unmappable); });
+    }
+    converter.finish();
 }
 
 QString ToUnicode(QByteArrayView bytes, unsigned codePage)
@@ -182,15 +224,14 @@ QString ToUnicode(QByteArrayView bytes, unsigned codePage)
     requireKnown(codePage);
     if (codePage == Utf8)
         return decodeUtf8(bytes);
-    Iconv converter("UTF-8", iconvName(codePage));
     QByteArray utf8;
-    converter.convert(
-        bytes.data(), static_cast<size_t>(bytes.size()),
-        [](const char *, size_t, char *out) {
-            std::copy_n("\xEF\xBF\xBD", 3, out);
-            return std::pair<size_t, size_t>(3, 1);
-        },
-        [&utf8](QByteArrayView piece) { utf8.append(piece); });
+    const std::function<void(QByteArrayView)> append = [&utf8](QByteArrayView piece) { utf8.append(piece); };
+    Iconv converter("UTF-8", iconvName(codePage), append);
+    converter.convert(bytes.data(), static_cast<size_t>(bytes.size()), [](const char *, size_t, char *out) {
+        std::copy_n("\xEF\xBF\xBD", 3, out);
+        return std::pair<size_t, size_t>(3, 1);
+    });
+    converter.finish();
     return decodeUtf8(utf8);
 }
 

@@ -60,6 +60,13 @@ private slots:
         QTest::newRow("932 U+FEFF") << u"a\uFEFF"_qs << 932u << QByteArray("a&#65279;");
         QTest::newRow("20932 question mark and lone surrogate")
             << u"?"_qs + QChar(0xD83D) + u"x"_qs << 20932u << QByteArray("??x");
+        QTest::newRow("932 run of references") << u"☕☕😀😀한"_qs << 932u
+                                               << QByteArray("&#9749;&#9749;&#128512;&#128512;&#54620;");
+        QTest::newRow("932 lone surrogates among references")
+            << QChar(0xDE00) + u"☕"_qs + QChar(0xD83D) + u"☕"_qs + QChar(0xD83D) << 932u << QByteArray("?&#9749;?&#9749;?");
+        QTest::newRow("20932 pair after a lone high surrogate") << QChar(0xD83D) + u"😀"_qs << 20932u
+                                                                 << QByteArray("?&#128512;");
+        QTest::newRow("932 largest code point") << u"􏿿"_qs << 932u << QByteArray("&#1114111;");
         QTest::newRow("utf-8 unchanged") << u"☕😀"_qs << 65001u << QByteArray("\xE2\x98\x95\xF0\x9F\x98\x80");
     }
 
@@ -100,6 +107,48 @@ private slots:
         QByteArray written;
         int pieces = 0;
         CodePage::FromUnicode(text, codePage, CodePage::Unmappable::CharacterReference, [&](QByteArrayView piece) {
+            written.append(piece);
+            ++pieces;
+        });
+        QCOMPARE(written, bytes);
+        QVERIFY(pieces > 1);
+    }
+
+    // A long text of a short pattern: each piece the conversion takes ends at another place in
+    // the pattern, between the units of a pair, in a run of references, after a lone surrogate.
+    void patternsAcrossPieces_data()
+    {
+        QTest::addColumn<QString>("pattern");
+        QTest::addColumn<uint>("codePage");
+        QTest::addColumn<int>("unmappable");
+        QTest::addColumn<QByteArray>("patternBytes");
+
+        const auto references = int(CodePage::Unmappable::CharacterReference);
+        const auto questionMarks = int(CodePage::Unmappable::QuestionMark);
+        QTest::newRow("932 references") << u"a☕😀あ"_qs << 932u << references << QByteArray("a&#9749;&#128512;\x82\xA0");
+        QTest::newRow("20932 references") << u"a☕😀あ"_qs << 20932u << references << QByteArray("a&#9749;&#128512;\xA4\xA2");
+        QTest::newRow("932 question marks") << u"a☕😀あ"_qs << 932u << questionMarks << QByteArray("a??\x82\xA0");
+        QTest::newRow("932 run of pairs") << u"😀😀😀〜"_qs << 932u << references
+                                          << QByteArray("&#128512;&#128512;&#128512;\x81\x60");
+        QTest::newRow("20932 lone surrogate and three bytes") << QChar(0xD83D) + u"é한"_qs << 20932u << references
+                                                               << QByteArray("?\x8F\xAB\xB1&#54620;");
+    }
+
+    void patternsAcrossPieces()
+    {
+        QFETCH(QString, pattern);
+        QFETCH(uint, codePage);
+        QFETCH(int, unmappable);
+        QFETCH(QByteArray, patternBytes);
+        // Over 200,000 units: a dozen pieces and more of text and of output, whatever their size.
+        const int repeats = 200001 / int(pattern.size());
+        const QString text = pattern.repeated(repeats);
+        const QByteArray bytes = patternBytes.repeated(repeats);
+        const auto mode = CodePage::Unmappable(unmappable);
+
+        QByteArray written;
+        int pieces = 0;
+        CodePage::FromUnicode(text, codePage, mode, [&](QByteArrayView piece) {
             written.append(piece);
             ++pieces;
         });
