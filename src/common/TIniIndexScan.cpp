@@ -66,7 +66,7 @@ const QString &TIniIndexScan::IndexedName::operator()(int32_t index)
     } while (rest != 0);
     // Makes a new string only when the last name is still shared, as a key written keeps it.
     FName.resize(FPrefixSize + (end - first));
-    std::memcpy(FName.data() + FPrefixSize, first, size_t(end - first) * sizeof *first);
+    std::copy(first, end, reinterpret_cast<char16_t *>(FName.data()) + FPrefixSize);
     return FName;
 }
 
