@@ -3,7 +3,6 @@
 #include "platform/text/MemIniFile.h"
 
 #include <algorithm>
-#include <cstring>
 #include <iterator>
 
 namespace {
