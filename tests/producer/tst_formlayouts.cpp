@@ -1,7 +1,8 @@
 // Every window and dialog of both programs laid out as a Japanese desktop shows it: on an X
 // server with a window manager, in the desktop's Japanese font, at the scale factor the test
 // runs with (QT_SCALE_FACTOR). Each form comes up at its design size, or larger where its
-// layout needs more, and no control in it is squeezed below the size it needs.
+// layout needs more, no control in it is squeezed below the size it needs, and every tool bar
+// shows a button for each of its actions.
 
 #include "common/ScopedEnv.h"
 #include "common/Tconfig.h"
@@ -35,6 +36,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolBar>
 
 #include <functional>
 #include <memory>
@@ -94,6 +96,24 @@ QStringList squeezed(const QWidget *form)
                          .arg(widget->height())
                          .arg(needed.width())
                          .arg(needed.height());
+        }
+    }
+    return found;
+}
+
+// The actions of the form's tool bars that have no button on screen: a bar short of room hides
+// the buttons that do not fit and offers their actions in its overflow menu instead.
+QStringList overflowing(const QWidget *form)
+{
+    QStringList found;
+    for (const QToolBar *bar : form->findChildren<QToolBar *>()) {
+        if (!bar->isVisible())
+            continue;
+        for (QAction *action : bar->actions()) {
+            const QWidget *button = bar->widgetForAction(action);
+            if (action->isVisible() && button && !button->isVisible())
+                found << QStringLiteral("%1: %2 in the overflow")
+                             .arg(bar->objectName(), action->isSeparator() ? QStringLiteral("a separator") : action->text());
         }
     }
     return found;
@@ -195,7 +215,7 @@ private slots:
         QVERIFY2(qAbs(form->width() - expected.width()) <= slack && qAbs(form->height() - expected.height()) <= slack,
                  qPrintable(QStringLiteral("%1x%2, expected %3x%4")
                                 .arg(form->width()).arg(form->height()).arg(expected.width()).arg(expected.height())));
-        QStringList faults = squeezed(form.get());
+        QStringList faults = squeezed(form.get()) + overflowing(form.get());
         for (QTabWidget *tabs : form->findChildren<QTabWidget *>()) {
             for (int page = 0; page < tabs->count(); ++page) {
                 const QSignalBlocker quiet(quietTabs ? tabs : nullptr);
