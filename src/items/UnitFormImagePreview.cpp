@@ -1,6 +1,7 @@
 #include "items/UnitFormImagePreview.h"
 
 #include "common/Tcursorhourglass.h"
+#include "platform/forms/ButtonIcons.h"
 #include "platform/runtime/Guard.h"
 #include "platform/pictures/Picture.h"
 #include "platform/forms/TFormUtils.h"
@@ -9,6 +10,7 @@
 
 #include <QFileInfo>
 #include <QKeyEvent>
+#include <QPainter>
 
 namespace {
 
@@ -27,12 +29,54 @@ QString ExtensionOf(const QString &path)
     return suffix.isEmpty() ? QString() : QLatin1Char('.') + suffix;
 }
 
+// The tool bar's pictures. Without one a tool button shows its caption instead, and the captions
+// of the three need more room than the window has.
+QIcon RealSizeIcon()
+{
+    return ButtonIcons::Cached(QStringLiteral("real size"), [] {
+        return ButtonIcons::Themed("zoom-original", [](QPainter &p) {
+            // A magnifying glass over a small square: the picture as it is.
+            p.setPen(QPen(ButtonIcons::Ink(), 1.6));
+            p.setBrush(Qt::white);
+            p.drawEllipse(QPointF(6.5, 6.5), 5, 5);
+            p.setPen(Qt::NoPen);
+            p.setBrush(ButtonIcons::Ink());
+            p.drawRect(QRectF(4.5, 4.5, 4, 4));
+            p.setPen(QPen(ButtonIcons::Ink(), 2.4, Qt::SolidLine, Qt::RoundCap));
+            p.drawLine(QPointF(10.5, 10.5), QPointF(14.5, 14.5));
+        });
+    });
+}
+
+QIcon WindowSizeIcon()
+{
+    return ButtonIcons::Cached(QStringLiteral("window size"), [] {
+        return ButtonIcons::Themed("zoom-fit-best", [](QPainter &p) {
+            // A frame with arrows out to its four corners: the picture grown to fill it.
+            p.setPen(QPen(ButtonIcons::Ink(), 1));
+            p.setBrush(Qt::white);
+            p.drawRect(QRectF(1.5, 1.5, 13, 13));
+            p.setPen(QPen(ButtonIcons::Ink(), 1.4, Qt::SolidLine, Qt::RoundCap));
+            const QPointF centre(8, 8);
+            for (const QPointF corner : {QPointF(4, 4), QPointF(12, 4), QPointF(4, 12), QPointF(12, 12)}) {
+                const QPointF out = corner - centre;
+                p.drawLine(centre + out / 4, corner);
+                p.drawLine(corner, corner - QPointF(out.x() / 2, 0));
+                p.drawLine(corner, corner - QPointF(0, out.y() / 2));
+            }
+        });
+    });
+}
+
 } // namespace
 
 TFormImagePreview::TFormImagePreview(QWidget *owner)
     : QDialog(owner)
 {
     setupUi(this);
+    ActionShowRealSize->setIcon(RealSizeIcon());
+    ActionShowWindowSize->setIcon(WindowSizeIcon());
+    ActionSaveToFile->setIcon(ButtonIcons::Save());
     ConnectGuarded(ActionShowRealSize, &QAction::triggered, this, [this] { ActionShowRealSizeExecute(); });
     ConnectGuarded(ActionShowWindowSize, &QAction::triggered, this, [this] { ActionShowWindowSizeExecute(); });
     ConnectGuarded(ActionSaveToFile, &QAction::triggered, this, [this] { ActionSaveToFileExecute(); });

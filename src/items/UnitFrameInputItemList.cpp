@@ -23,6 +23,20 @@ void activateLayouts(QWidget *widget)
         layout->activate();
 }
 
+// Whether some part of `widget` lies inside every widget around it up to its window, that is,
+// where its window can show it (a scroll area's view, for instance, shows a part of its content).
+bool withinWindow(const QWidget *widget)
+{
+    QRect area = widget->rect();
+    for (const QWidget *w = widget; !w->isWindow(); w = w->parentWidget()) {
+        area.translate(w->pos());
+        area &= w->parentWidget()->rect();
+        if (area.isEmpty())
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 TFrameInputItemList::TFrameInputItemList(QWidget *owner)
@@ -102,9 +116,12 @@ void TFrameInputItemList::showEvent(QShowEvent *event)
     // Every widget asks to be repainted on its own as it is shown, and the repaint manager
     // weighs each such widget against all its siblings: thousands of frames would cost
     // millions of steps. Until the requests made while the frames were shown are delivered,
-    // those of the widgets inside the list are dropped; the list repaints itself as a whole,
-    // and with it whatever part of each frame is on screen. Of several shows before the
-    // requests are delivered, only the last one's end stops the dropping.
+    // those of the widgets inside the list that lie out of sight are dropped: they have no
+    // pixels on screen, and scrolling them into view paints them. Those in sight are few and
+    // stay: the list's own repaint leaves out every widget that fills its whole area itself
+    // (the text area of a multi-line field), which would otherwise keep the pixels of whatever
+    // was shown there before. Of several shows before the requests are delivered, only the
+    // last one's end stops the dropping.
     QCoreApplication::instance()->installEventFilter(this);
     const quint64 show = ++FShowCount;
     QMetaObject::invokeMethod(this, [this, show] {
@@ -116,9 +133,11 @@ void TFrameInputItemList::showEvent(QShowEvent *event)
 
 bool TFrameInputItemList::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::UpdateLater && watched != this && watched->isWidgetType()
-        && isAncestorOf(static_cast<QWidget *>(watched)))
-        return true;
+    if (event->type() == QEvent::UpdateLater && watched != this && watched->isWidgetType()) {
+        const auto *widget = static_cast<const QWidget *>(watched);
+        if (isAncestorOf(widget) && !withinWindow(widget))
+            return true;
+    }
     return QFrame::eventFilter(watched, event);
 }
 

@@ -11,6 +11,7 @@
 
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QScrollArea>
 #include <QTest>
@@ -93,7 +94,12 @@ struct Window {
     }
 };
 
+// A widget of the frames that `items` show.
+using PickWidget = QWidget *(*)(const Items &items);
+
 } // namespace
+
+Q_DECLARE_METATYPE(PickWidget)
 
 class TestFrameInputItemList : public QObject
 {
@@ -185,17 +191,31 @@ private slots:
         QVERIFY(map->Find(u"件名"_qs));
     }
 
-    // The list repaints as a whole when it is rebuilt on screen, so the widgets of the frames in
-    // view are painted although their own requests to be repainted are dropped.
+    void rebuiltFramesOnScreenArePainted_data()
+    {
+        QTest::addColumn<PickWidget>("pick");
+        QTest::newRow("one-line field") << PickWidget([](const Items &items) -> QWidget * {
+            return static_cast<TInputEdit &>(*items.FElements[0]).GetEdit();
+        });
+        // The list's own repaint leaves out a widget that fills its whole area itself.
+        QTest::newRow("text area of a multi-line field") << PickWidget([](const Items &items) {
+            return static_cast<TInputMemo &>(*items.FElements[1]).GetMemo()->viewport();
+        });
+    }
+
+    // The widgets of the frames in view are painted when the list is rebuilt on screen.
     void rebuiltFramesOnScreenArePainted()
     {
+        QFETCH(PickWidget, pick);
         Window window;
+        // Room for every frame: the list is not laid out again once shown, so only the repaints
+        // asked for as it is shown reach the frames.
+        window.area.resize(600, 900);
         window.show();
         Items items;
         addEveryKind(items);
         window.list->SetInputItemList(items);
-        QLineEdit *edit = static_cast<TInputEdit &>(*items.FElements[0]).GetEdit();
-        PaintCounter paints(edit);
+        PaintCounter paints(pick(items));
         QTRY_VERIFY(paints.count > 0);
     }
 

@@ -1,7 +1,9 @@
 // Every window and dialog of both programs laid out as a Japanese desktop shows it: on an X
 // server with a window manager, in the desktop's Japanese font, at the scale factor the test
 // runs with (QT_SCALE_FACTOR). Each form comes up at its design size, or larger where its
-// layout needs more, and no control in it is squeezed below the size it needs.
+// layout needs more, no control in it is squeezed below the size it needs, every tool bar
+// shows a button for each of its actions, and no list scrolls sideways unless its columns
+// need it.
 
 #include "common/ScopedEnv.h"
 #include "common/Tconfig.h"
@@ -30,11 +32,15 @@
 #include "writer/UnitFormWriterSelectProject.h"
 
 #include <QFontInfo>
+#include <QHeaderView>
 #include <QLayout>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolBar>
+#include <QTreeView>
 
 #include <functional>
 #include <memory>
@@ -95,6 +101,49 @@ QStringList squeezed(const QWidget *form)
                          .arg(needed.width())
                          .arg(needed.height());
         }
+    }
+    return found;
+}
+
+// The actions of the form's tool bars that have no button on screen: a bar short of room hides
+// the buttons that do not fit and offers their actions in its overflow menu instead.
+QStringList overflowing(const QWidget *form)
+{
+    QStringList found;
+    for (const QToolBar *bar : form->findChildren<QToolBar *>()) {
+        if (!bar->isVisible())
+            continue;
+        for (QAction *action : bar->actions()) {
+            const QWidget *button = bar->widgetForAction(action);
+            if (action->isVisible() && button && !button->isVisible())
+                found << QStringLiteral("%1: %2 in the overflow")
+                             .arg(bar->objectName(), action->isSeparator() ? QStringLiteral("a separator") : action->text());
+        }
+    }
+    return found;
+}
+
+// The list views on screen that show a horizontal scroll bar although every column's header and
+// entries would fit into the view side by side.
+QStringList needlessScrollBars(const QWidget *form)
+{
+    QStringList found;
+    for (const QTreeView *list : form->findChildren<const QTreeView *>()) {
+        if (!list->isVisible() || !list->horizontalScrollBar()->isVisible())
+            continue;
+        const QHeaderView *header = list->header();
+        int needed = 0;
+        for (int column = 0; column < header->count(); ++column) {
+            if (!header->isSectionHidden(column))
+                // A tree view keeps its measure of a column's entries to itself; the item view's is public.
+                needed += qMax(header->sectionSizeHint(column),
+                               static_cast<const QAbstractItemView *>(list)->sizeHintForColumn(column));
+        }
+        if (needed <= list->viewport()->width())
+            found << QStringLiteral("%1: a horizontal scroll bar, but its columns need %2 of %3 pixels")
+                         .arg(list->objectName())
+                         .arg(needed)
+                         .arg(list->viewport()->width());
     }
     return found;
 }
@@ -195,13 +244,13 @@ private slots:
         QVERIFY2(qAbs(form->width() - expected.width()) <= slack && qAbs(form->height() - expected.height()) <= slack,
                  qPrintable(QStringLiteral("%1x%2, expected %3x%4")
                                 .arg(form->width()).arg(form->height()).arg(expected.width()).arg(expected.height())));
-        QStringList faults = squeezed(form.get());
+        QStringList faults = squeezed(form.get()) + overflowing(form.get()) + needlessScrollBars(form.get());
         for (QTabWidget *tabs : form->findChildren<QTabWidget *>()) {
             for (int page = 0; page < tabs->count(); ++page) {
                 const QSignalBlocker quiet(quietTabs ? tabs : nullptr);
                 reveal(tabs->widget(page));
                 QCoreApplication::processEvents();
-                for (const QString &fault : squeezed(form.get())) {
+                for (const QString &fault : squeezed(form.get()) + needlessScrollBars(form.get())) {
                     if (!faults.contains(fault))
                         faults << fault;
                 }

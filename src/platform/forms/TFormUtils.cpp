@@ -1,5 +1,6 @@
 #include "platform/forms/TFormUtils.h"
 
+#include <QEvent>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLayout>
@@ -39,6 +40,62 @@ protected:
             option.sortIndicator = QStyleOptionHeader::SortDown;
         return style()->sizeFromContents(QStyle::CT_HeaderSection, &option, QSize(), this);
     }
+};
+
+// Keeps the last column of a list view filling the width its view leaves it, also as the view is
+// resized after the columns were fitted (a window manager may settle a window's size only after
+// the window is shown), but never narrower than its contents need.
+class TLastColumnFill : public QObject
+{
+public:
+    // The view's filler, made on first use; the view owns it.
+    static TLastColumnFill &Of(QTreeView *listView)
+    {
+        for (QObject *child : listView->children()) {
+            if (auto *fill = dynamic_cast<TLastColumnFill *>(child))
+                return *fill;
+        }
+        return *new TLastColumnFill(listView);
+    }
+
+    // The last column's contents need `width`; fills the column to the view now.
+    void Fill(int contentWidth)
+    {
+        FContentWidth = contentWidth;
+        Fill();
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Resize && watched == FView->viewport())
+            Fill();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    explicit TLastColumnFill(QTreeView *listView)
+        : QObject(listView), FView(listView)
+    {
+        listView->viewport()->installEventFilter(this);
+    }
+
+    void Fill()
+    {
+        QHeaderView *header = FView->header();
+        const int last = header->count() - 1;
+        if (last < 0)
+            return;
+        int used = 0;
+        for (int column = 0; column < last; ++column)
+            used += header->sectionSize(column);
+        const int width = qMax(FContentWidth, FView->viewport()->width() - used);
+        if (width != header->sectionSize(last))
+            header->resizeSection(last, width);
+    }
+
+    QTreeView *FView;
+    int FContentWidth = 0;
 };
 
 // One dimension of fitDesignSize: the explicit minimum and maximum given what is needed.
@@ -128,18 +185,9 @@ void TFormUtils::AutoSizeListViewColumns(QTreeView *listView)
     header->setStretchLastSection(false);
     // Every row counts, not only those near the visible part.
     header->setResizeContentsPrecision(-1);
-    int used = 0;
-    for (int column = 0; column < count; ++column) {
+    for (int column = 0; column < count; ++column)
         listView->resizeColumnToContents(column);   // the wider of header and contents
-        if (column + 1 < count)
-            used += header->sectionSize(column);
-    }
-    const int last = count - 1;
-    const int room = listView->viewport()->width() - used;
-    // Before its window is laid out the view's width is not yet its own: filling it then would
-    // leave the last column wider than the view.
-    if (listView->isVisible() && room > header->sectionSize(last))
-        header->resizeSection(last, room);
+    TLastColumnFill::Of(listView).Fill(header->sectionSize(count - 1));
 }
 
 int TFormUtils::SelectedRow(const QTreeView *listView)

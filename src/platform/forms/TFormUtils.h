@@ -24,8 +24,9 @@ public:
     static void UseListHeader(QTreeView *listView);
 
     // Fits every column, in order, to the wider of its header and its widest entry, measuring
-    // every row; the last column also fills the width left in the view. A view without columns
-    // is not changed. The widths stay as set when the view is resized later.
+    // every row; the last column also fills the width left in the view, and keeps filling it
+    // as the view is resized later, never narrower than its contents. A view without columns
+    // is not changed.
     static void AutoSizeListViewColumns(QTreeView *listView);
 
     // The index of the selected row (the first one when several are), or -1 when none is.

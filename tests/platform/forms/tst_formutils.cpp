@@ -2,6 +2,7 @@
 
 #include <QHeaderView>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -152,6 +153,42 @@ private slots:
 
         QVERIFY(list.header()->sectionSize(1) >= textWidth(list, wideEntry));
         QVERIFY(!list.header()->stretchLastSection());
+    }
+
+    // The view's width changes after the columns were fitted (a window manager settles the
+    // window's size, the user resizes it): the last column keeps filling the view, and keeps
+    // its contents where the view becomes too narrow for them.
+    void lastColumnFollowsTheView_data()
+    {
+        QTest::addColumn<int>("newWidth");
+        QTest::addColumn<bool>("fits");
+        QTest::newRow("a pixel narrower") << 599 << true;
+        QTest::newRow("wider") << 800 << true;
+        QTest::newRow("too narrow for the contents") << 150 << false;
+    }
+
+    void lastColumnFollowsTheView()
+    {
+        QFETCH(int, newWidth);
+        QFETCH(bool, fits);
+        QTreeWidget list;
+        list.resize(600, 200);
+        const QString lastEntry = QStringLiteral("最後の列の長い値");
+        fill(list, {QStringLiteral("入力形式"), QStringLiteral("項目名"), QStringLiteral("タグ名")},
+             {{QStringLiteral("一行"), QStringLiteral("商品の説明"), lastEntry}});
+        list.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&list));
+        TFormUtils::AutoSizeListViewColumns(&list);
+
+        list.resize(newWidth, 200);
+        QHeaderView *header = list.header();
+        if (fits) {
+            QTRY_COMPARE(header->length(), list.viewport()->width());
+            QVERIFY(!list.horizontalScrollBar()->isVisible());
+        } else {
+            QTRY_VERIFY(list.horizontalScrollBar()->isVisible());
+            QVERIFY(header->sectionSize(2) >= textWidth(list, lastEntry));
+        }
     }
 
     // The widest entry counts wherever it is, also far below the visible rows.
