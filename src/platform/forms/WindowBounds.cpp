@@ -1,5 +1,7 @@
 #include "platform/forms/WindowBounds.h"
 
+#include "platform/forms/WindowFrame.h"
+
 #include <QEvent>
 #include <QGuiApplication>
 #include <QScreen>
@@ -58,6 +60,8 @@ TWindowBounds::TWindowBounds(QWidget *window)
     : QObject(window), FWindow(window)
 {
     FWindow->installEventFilter(this);
+    if (FWindow->internalWinId())
+        watchFrame();
 }
 
 QRect TWindowBounds::Current() const
@@ -79,7 +83,7 @@ void TWindowBounds::Restore(const QRect &bounds)
 {
     const QRect target = ontoAScreen(bounds);
     if (isOnScreen()) {
-        apply(target);
+        applyWhenFramed(target);
         return;
     }
     FPending = target;
@@ -91,6 +95,9 @@ bool TWindowBounds::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == FWindow) {
         switch (event->type()) {
+        case QEvent::WinIdChange:   // a native window of its own, another frame
+            watchFrame();
+            break;
         case QEvent::Move:
         case QEvent::Resize:
         case QEvent::Close:   // the last moment the frame is known: it goes with the window
@@ -101,7 +108,7 @@ bool TWindowBounds::eventFilter(QObject *watched, QEvent *event)
         }
     } else if (event->type() == QEvent::Expose && FPending && isOnScreen()) {
         watched->removeEventFilter(this);
-        apply(*std::exchange(FPending, std::nullopt));
+        applyWhenFramed(*std::exchange(FPending, std::nullopt));
     }
     return false;
 }
@@ -114,7 +121,9 @@ bool TWindowBounds::isOnScreen() const
 
 QRect TWindowBounds::live() const
 {
-    return FWindow->windowHandle()->frameGeometry();
+    // The frame Qt knows may lag behind the one the window manager put around the window.
+    const QWindow *handle = FWindow->windowHandle();
+    return handle->geometry().marginsAdded(FFrame ? FFrame->Current() : handle->frameMargins());
 }
 
 void TWindowBounds::note()
@@ -126,8 +135,27 @@ void TWindowBounds::note()
         FNormal = FLast;
 }
 
-void TWindowBounds::apply(const QRect &bounds)
+void TWindowBounds::watchFrame()
 {
-    // The frame is known now; the window's own geometry leaves it out.
-    FWindow->setGeometry(bounds.marginsRemoved(FWindow->windowHandle()->frameMargins()));
+    delete FFrame;
+    if (FWindow->internalWinId() && FWindow->windowHandle())
+        FFrame = new TWindowFrame(FWindow->windowHandle());
+}
+
+void TWindowBounds::applyWhenFramed(const QRect &bounds)
+{
+    if (!FFrame)
+        watchFrame();
+    FFrame->WhenKnown([this, bounds](const QMargins &frame) { apply(bounds, frame); });
+}
+
+void TWindowBounds::apply(const QRect &bounds, const QMargins &frame)
+{
+    // Hidden while its frame was awaited: the next time on screen, then.
+    if (!isOnScreen()) {
+        Restore(bounds);
+        return;
+    }
+    // The window's own geometry leaves the frame out.
+    FWindow->setGeometry(bounds.marginsRemoved(frame));
 }
