@@ -123,7 +123,8 @@ private slots:
     // the pixel however late the window manager frames the window. A window closed while
     // maximised: the producer stores its normal bounds, the writer its maximised ones, which
     // the next start shows as a normal window. A position that no screen shows comes back onto
-    // the screen.
+    // the screen; a window larger than the screen's available area is shrunk to it, its frame
+    // included, and placed inside it.
     void roundTrip_data()
     {
         QTest::addColumn<Program>("program");
@@ -145,6 +146,18 @@ private slots:
             << QRect(QPoint(area.right() + 1 - 602, area.bottom() + 1 - 475), QSize(602, 475)) << 3;
         QTest::newRow("writer, title bar above the screen")
             << Program::Writer << Exit::Normal << QRect(99, -20, 602, 475) << QRect(99, area.top(), 602, 475) << 3;
+        QTest::newRow("producer, larger than the screen, title bar on it")
+            << Program::Producer << Exit::Normal << QRect(1400, 900, 2400, 1600) << area << 3;
+        QTest::newRow("writer, larger than the screen, title bar on it")
+            << Program::Writer << Exit::Normal << QRect(1400, 900, 2400, 1600) << area << 3;
+        QTest::newRow("producer, larger than the screen, off it")
+            << Program::Producer << Exit::Normal << QRect(-3000, -2000, 2400, 1600) << area << 3;
+        QTest::newRow("writer, wider than the screen")
+            << Program::Writer << Exit::Normal << QRect(1400, 300, 2400, 475)
+            << QRect(area.left(), 300, area.width(), 475) << 3;
+        QTest::newRow("producer, taller than the screen")
+            << Program::Producer << Exit::Normal << QRect(99, 900, 602, 1600)
+            << QRect(99, area.top(), 602, area.height()) << 3;
     }
 
     void roundTrip()

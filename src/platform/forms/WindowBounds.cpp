@@ -25,33 +25,40 @@ bool isNormal(const QWidget *window)
     return !(window->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen));
 }
 
-// `bounds` moved onto the nearest screen when no screen shows its top edge, where the title
-// bar is; else unchanged.
-QRect ontoAScreen(const QRect &bounds)
+// `bounds` as a screen can show them. A window that fits the available area of the screen
+// that shows most of its top edge, where the title bar is, stays as it is. Else it is shrunk to
+// the area of that screen, or of the screen nearest to it when none shows its top edge, and
+// placed inside, as close to where it was as the area allows.
+QRect onAScreen(const QRect &bounds)
 {
     const QList<QScreen *> screens = QGuiApplication::screens();
     if (screens.isEmpty())
         return bounds;
     const QRect topEdge(bounds.topLeft(), QSize(qMax(1, bounds.width()), 1));
+    const QScreen *showing = nullptr;
+    int shown = 0;
     const QScreen *nearest = nullptr;
     qint64 nearestDistance = std::numeric_limits<qint64>::max();
     for (const QScreen *screen : screens) {
         const QRect area = screen->availableGeometry();
-        if (area.intersects(topEdge))
-            return bounds;
+        const int width = area.intersected(topEdge).width();
+        if (width > shown) {
+            showing = screen;
+            shown = width;
+        }
         const qint64 distance = distanceSquared(bounds.center(), area);
         if (distance < nearestDistance) {
             nearest = screen;
             nearestDistance = distance;
         }
     }
-    // As close to where it was as the screen allows; a window larger than the screen keeps its
-    // top left corner, and so its title bar, on the screen.
-    const QRect area = nearest->availableGeometry();
-    QRect moved = bounds;
-    moved.moveLeft(qMax(area.left(), qMin(bounds.left(), area.right() + 1 - bounds.width())));
-    moved.moveTop(qMax(area.top(), qMin(bounds.top(), area.bottom() + 1 - bounds.height())));
-    return moved;
+    const QRect area = (showing ? showing : nearest)->availableGeometry();
+    if (showing && bounds.width() <= area.width() && bounds.height() <= area.height())
+        return bounds;
+    QRect placed(QPoint(), bounds.size().boundedTo(area.size()));
+    placed.moveLeft(qBound(area.left(), bounds.left(), area.right() + 1 - placed.width()));
+    placed.moveTop(qBound(area.top(), bounds.top(), area.bottom() + 1 - placed.height()));
+    return placed;
 }
 
 } // namespace
@@ -81,7 +88,7 @@ QRect TWindowBounds::Normal() const
 
 void TWindowBounds::Restore(const QRect &bounds)
 {
-    const QRect target = ontoAScreen(bounds);
+    const QRect target = onAScreen(bounds);
     if (isOnScreen()) {
         applyWhenFramed(target);
         return;

@@ -28,8 +28,9 @@ public:
     QRect Normal() const;
     // Gives the window the outer bounds `bounds` once it is on screen and the frame the window
     // manager put around it is known: at once when both are, else as soon as they are. A window
-    // whose top edge, where its title bar is, no screen shows comes back onto the nearest
-    // screen, keeping its size.
+    // larger than the available area of its screen is shrunk to that area and placed inside
+    // it; one whose top edge, where its title bar is, no screen shows comes back onto the
+    // nearest screen, keeping its size.
     void Restore(const QRect &bounds);
 
 protected:
