@@ -15,7 +15,6 @@
 #include <QTest>
 #include <QWindow>
 
-#include <functional>
 #include <memory>
 
 namespace {
@@ -30,11 +29,17 @@ std::unique_ptr<QMainWindow> makeWindow(Program program)
     return std::make_unique<TFormWriterMain>();
 }
 
-// The outer bounds as the X server has them now: the window and the frame the window manager
-// put around it.
+// The outer bounds as the program sees them: the window and the frame Qt was told of.
 QRect outerBounds(const QWidget &window)
 {
     return window.windowHandle()->frameGeometry();
+}
+
+// Whether the X server and the program both have `window` within the frame the window
+// manager put around it at the outer bounds `expected`.
+bool framedAt(const QWidget &window, const QRect &expected)
+{
+    return TestDesktop::FrameGeometry(window.winId()) == expected && outerBounds(window) == expected;
 }
 
 QRect storedBounds()
@@ -80,20 +85,17 @@ private:
         auto window = makeWindow(program);
         window->show();
         // The window manager frames the window only after it is mapped.
-        const bool restored = QTest::qWaitFor([&] { return outerBounds(*window) == expected; }, 10000);
-        if (!restored) {
-            qWarning() << "restored" << outerBounds(*window) << "expected" << expected;
-            return {};
-        }
-        if (window->windowHandle()->frameMargins().top() <= 0) {
-            qWarning("the window manager put no frame around the window");
+        if (!QTest::qWaitFor([&] { return framedAt(*window, expected); }, 10000)) {
+            qWarning() << "restored" << TestDesktop::FrameGeometry(window->winId()).value_or(QRect()) << "seen as"
+                       << outerBounds(*window) << "expected" << expected;
             return {};
         }
         if (exit == Exit::Maximised) {
             window->showMaximized();
             const QRect screen = window->screen()->availableGeometry();
-            if (!QTest::qWaitFor([&] { return window->isMaximized() && outerBounds(*window) == screen; }, 10000)) {
-                qWarning() << "maximised" << outerBounds(*window) << "screen" << screen;
+            if (!QTest::qWaitFor([&] { return window->isMaximized() && framedAt(*window, screen); }, 10000)) {
+                qWarning() << "maximised" << TestDesktop::FrameGeometry(window->winId()).value_or(QRect()) << "seen as"
+                           << outerBounds(*window) << "screen" << screen;
                 return {};
             }
         }
@@ -117,26 +119,45 @@ private slots:
         QDir(FSandbox.filePath(QStringLiteral("config"))).removeRecursively();
     }
 
-    // Each start shows the window where the last one left it, and stores what it restored. A
-    // window closed while maximised: the producer stores its normal bounds, the writer its
-    // maximised ones, which the next start shows as a normal window. A position that no screen
-    // shows comes back onto the screen.
+    // Each start shows the window where the last one left it, and stores what it restored, to
+    // the pixel however late the window manager frames the window. A window closed while
+    // maximised: the producer stores its normal bounds, the writer its maximised ones, which
+    // the next start shows as a normal window. A position that no screen shows comes back onto
+    // the screen; a window larger than the screen's available area is shrunk to it, its frame
+    // included, and placed inside it.
     void roundTrip_data()
     {
         QTest::addColumn<Program>("program");
         QTest::addColumn<Exit>("firstExit");
         QTest::addColumn<QRect>("stored");
-        QTest::addColumn<QRect>("restored");   // empty: where stored
+        QTest::addColumn<QRect>("restored");
+        // Starts in a row: more where only the window manager's timing could tell them apart.
+        QTest::addColumn<int>("starts");
 
+        // The screen's available area: the whole screen under openbox, less fluxbox's toolbar.
+        const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
         const QRect bounds(99, 60, 602, 475);
-        QTest::newRow("producer") << Program::Producer << Exit::Normal << bounds << QRect();
-        QTest::newRow("writer") << Program::Writer << Exit::Normal << bounds << QRect();
-        QTest::newRow("producer, maximised") << Program::Producer << Exit::Maximised << bounds << QRect();
-        QTest::newRow("writer, maximised") << Program::Writer << Exit::Maximised << bounds << QRect();
+        QTest::newRow("producer") << Program::Producer << Exit::Normal << bounds << bounds << 10;
+        QTest::newRow("writer") << Program::Writer << Exit::Normal << bounds << bounds << 10;
+        QTest::newRow("producer, maximised") << Program::Producer << Exit::Maximised << bounds << bounds << 3;
+        QTest::newRow("writer, maximised") << Program::Writer << Exit::Maximised << bounds << bounds << 3;
         QTest::newRow("producer, off the screen at the bottom right")
-            << Program::Producer << Exit::Normal << QRect(3000, 2500, 602, 475) << QRect(998, 725, 602, 475);
+            << Program::Producer << Exit::Normal << QRect(3000, 2500, 602, 475)
+            << QRect(QPoint(area.right() + 1 - 602, area.bottom() + 1 - 475), QSize(602, 475)) << 3;
         QTest::newRow("writer, title bar above the screen")
-            << Program::Writer << Exit::Normal << QRect(99, -20, 602, 475) << QRect(99, 0, 602, 475);
+            << Program::Writer << Exit::Normal << QRect(99, -20, 602, 475) << QRect(99, area.top(), 602, 475) << 3;
+        QTest::newRow("producer, larger than the screen, title bar on it")
+            << Program::Producer << Exit::Normal << QRect(1400, 900, 2400, 1600) << area << 3;
+        QTest::newRow("writer, larger than the screen, title bar on it")
+            << Program::Writer << Exit::Normal << QRect(1400, 900, 2400, 1600) << area << 3;
+        QTest::newRow("producer, larger than the screen, off it")
+            << Program::Producer << Exit::Normal << QRect(-3000, -2000, 2400, 1600) << area << 3;
+        QTest::newRow("writer, wider than the screen")
+            << Program::Writer << Exit::Normal << QRect(1400, 300, 2400, 475)
+            << QRect(area.left(), 300, area.width(), 475) << 3;
+        QTest::newRow("producer, taller than the screen")
+            << Program::Producer << Exit::Normal << QRect(99, 900, 602, 1600)
+            << QRect(99, area.top(), 602, area.height()) << 3;
     }
 
     void roundTrip()
@@ -145,13 +166,13 @@ private slots:
         QFETCH(Exit, firstExit);
         QFETCH(QRect, stored);
         QFETCH(QRect, restored);
+        QFETCH(int, starts);
         TScriptedUiService ui;
         const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
-        QCOMPARE(screen.size(), QSize(1600, 1200));
 
         writeSettings(stored);
-        QRect expected = restored.isEmpty() ? stored : restored;
-        for (int start = 0; start < 3; ++start) {
+        QRect expected = restored;
+        for (int start = 0; start < starts; ++start) {
             const Exit exit = start == 0 ? firstExit : Exit::Normal;
             const QRect atExit = startAndExit(program, expected, exit);
             QVERIFY2(!atExit.isNull(), qPrintable(QStringLiteral("start %1").arg(start + 1)));

@@ -2,31 +2,52 @@
 
 #include <QByteArray>
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 
+#include <xcb/xcb.h>
+
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/prctl.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
+
+extern char **environ;
 
 namespace {
 
 constexpr int StartTimeout = 20000;
 
-// Starts `argv` with its output in `log`, ending with this process. `keepFd` stays open in
-// the child under its own number; every other descriptor but the standard ones is closed.
-pid_t spawn(const QList<QByteArray> &argv, const QByteArray &log, int keepFd = -1)
+// Starts `argv` with its output in `log`, ending with this process, in this process's
+// environment with the variables of `overrides` ("NAME=value") set. `keepFd` stays open in the
+// child under its own number; every other descriptor but the standard ones is closed.
+pid_t spawn(const QList<QByteArray> &argv, const QByteArray &log, int keepFd = -1,
+            const QList<QByteArray> &overrides = {})
 {
     std::vector<char *> args;
     for (const QByteArray &arg : argv)
         args.push_back(const_cast<char *>(arg.constData()));
     args.push_back(nullptr);
+    // Made before the fork: the child only calls what is safe between fork and exec.
+    std::vector<char *> env;
+    for (char **variable = environ; *variable; ++variable) {
+        const QByteArray entry = QByteArray::fromRawData(*variable, int(qstrlen(*variable)));
+        const bool overridden = std::any_of(overrides.begin(), overrides.end(), [&](const QByteArray &o) {
+            return entry.startsWith(o.left(o.indexOf('=') + 1));
+        });
+        if (!overridden)
+            env.push_back(*variable);
+    }
+    for (const QByteArray &o : overrides)
+        env.push_back(const_cast<char *>(o.constData()));
+    env.push_back(nullptr);
     const pid_t pid = ::fork();
     if (pid != 0)
         return pid;
@@ -43,7 +64,7 @@ pid_t spawn(const QList<QByteArray> &argv, const QByteArray &log, int keepFd = -
         if (fd != keepFd)
             ::close(fd);
     }
-    ::execvp(args[0], args.data());
+    ::execvpe(args[0], args.data(), env.data());
     ::_exit(127);
 }
 
@@ -87,14 +108,89 @@ bool readUntil(int fd, pid_t child, QByteArray &text, Enough enough)
     return true;
 }
 
+xcb_atom_t atom(xcb_connection_t *connection, const char *name)
+{
+    xcb_intern_atom_reply_t *reply =
+        xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, uint16_t(qstrlen(name)), name), nullptr);
+    const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+    ::free(reply);
+    return atom;
+}
+
+// The 32-bit values of `window`'s property `property` of type `type`; none when unset.
+std::vector<uint32_t> property(xcb_connection_t *connection, xcb_window_t window, xcb_atom_t property, xcb_atom_t type)
+{
+    xcb_get_property_reply_t *reply =
+        xcb_get_property_reply(connection, xcb_get_property(connection, 0, window, property, type, 0, 64), nullptr);
+    std::vector<uint32_t> values;
+    if (reply && reply->type == type && reply->format == 32) {
+        const auto *data = static_cast<const uint32_t *>(xcb_get_property_value(reply));
+        values.assign(data, data + xcb_get_property_value_length(reply) / 4);
+    }
+    ::free(reply);
+    return values;
+}
+
+// Whether a window manager manages `root`: it redirects the mapping of the root's children
+// (so that it frames every window mapped from then on), has announced itself as the desktop
+// standard says (the check window names itself) and has set the screen's available area.
+bool managed(xcb_connection_t *connection, xcb_window_t root)
+{
+    xcb_get_window_attributes_reply_t *attributes =
+        xcb_get_window_attributes_reply(connection, xcb_get_window_attributes(connection, root), nullptr);
+    const bool redirected = attributes && (attributes->all_event_masks & XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT);
+    ::free(attributes);
+    if (!redirected)
+        return false;
+    const xcb_atom_t check = atom(connection, "_NET_SUPPORTING_WM_CHECK");
+    const std::vector<uint32_t> checkWindow = property(connection, root, check, XCB_ATOM_WINDOW);
+    if (checkWindow.size() != 1 || property(connection, checkWindow[0], check, XCB_ATOM_WINDOW) != checkWindow)
+        return false;
+    return property(connection, root, atom(connection, "_NET_WORKAREA"), XCB_ATOM_CARDINAL).size() >= 4;
+}
+
+// Waits until a window manager manages the first screen of `display` or `windowManager` ends
+// or time is up; false in the last two cases.
+bool waitUntilManaged(const QByteArray &display, pid_t windowManager)
+{
+    xcb_connection_t *connection = xcb_connect(display.constData(), nullptr);
+    bool ready = false;
+    if (!xcb_connection_has_error(connection)) {
+        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+        const QDeadlineTimer deadline(StartTimeout);
+        while (!(ready = managed(connection, root))) {
+            if (deadline.hasExpired() || ::waitpid(windowManager, nullptr, WNOHANG) != 0)
+                break;
+            ::usleep(20000);
+        }
+    }
+    xcb_disconnect(connection);
+    return ready;
+}
+
 } // namespace
+
+std::optional<TestDesktop::WindowManager> TestDesktop::FromEnvironment()
+{
+    const QByteArray name = qgetenv("SITEWICK_WINDOW_MANAGER");
+    for (const WindowManager windowManager : {WindowManager::Openbox, WindowManager::Fluxbox}) {
+        if (name.isEmpty() || name == Name(windowManager).toLatin1())
+            return windowManager;
+    }
+    return std::nullopt;
+}
+
+QString TestDesktop::Name(WindowManager windowManager)
+{
+    return windowManager == WindowManager::Fluxbox ? QStringLiteral("fluxbox") : QStringLiteral("openbox");
+}
 
 TestDesktop::~TestDesktop()
 {
     Stop();
 }
 
-bool TestDesktop::Start(const QSize &screenSize, QString *error)
+bool TestDesktop::Start(const QSize &screenSize, WindowManager windowManager, QString *error)
 {
     auto fail = [&](const QString &reason) {
         if (error) {
@@ -130,21 +226,53 @@ bool TestDesktop::Start(const QSize &screenSize, QString *error)
     ::setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent", 1);
     ::setenv("QT_XCB_GL_INTEGRATION", "none", 1);
 
-    // The window manager runs its start-up command once it manages the screen: that command
-    // writing into a pipe is the sign that windows mapped from now on get their frames.
-    const QByteArray ready = QFile::encodeName(FFolder.filePath(QStringLiteral("ready")));
-    if (::mkfifo(ready.constData(), 0600) != 0)
-        return fail(QStringLiteral("no pipe for the window manager"));
-    const int readyFd = ::open(ready.constData(), O_RDONLY | O_NONBLOCK);
-    if (readyFd < 0)
-        return fail(QStringLiteral("no pipe for the window manager"));
-    FWindowManager = spawn({"openbox", "--sm-disable", "--startup", "/bin/sh -c 'echo ready > " + ready + "'"}, log);
-    QByteArray said;
-    const bool managing = readUntil(readyFd, FWindowManager, said, [](const QByteArray &text) { return text.contains('\n'); });
-    ::close(readyFd);
-    if (!managing)
-        return fail(QStringLiteral("openbox did not start"));
+    // The window manager sets itself up as for a new user, in a home of its own: neither the
+    // user's own settings nor what it writes there go beyond this desktop.
+    const QString home = FFolder.filePath(QStringLiteral("home"));
+    if (!QDir().mkpath(home))
+        return fail(QStringLiteral("no home folder for the window manager"));
+    const QByteArray homePath = QFile::encodeName(home);
+    const QList<QByteArray> environment = {"HOME=" + homePath, "XDG_CONFIG_HOME=" + homePath + "/.config",
+                                           "XDG_CACHE_HOME=" + homePath + "/.cache",
+                                           "XDG_DATA_HOME=" + homePath + "/.local/share"};
+    const QByteArray program = Name(windowManager).toLatin1();
+    QList<QByteArray> argv = {program};
+    if (windowManager == WindowManager::Openbox)
+        argv << "--sm-disable";
+    FWindowManager = spawn(argv, log, -1, environment);
+    if (!waitUntilManaged(':' + display.trimmed(), FWindowManager))
+        return fail(QString::fromLatin1(program) + QStringLiteral(" did not start"));
     return true;
+}
+
+std::optional<QRect> TestDesktop::FrameGeometry(quintptr window)
+{
+    auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (!x11)
+        return std::nullopt;
+    xcb_connection_t *connection = x11->connection();
+    // The frame is the ancestor that is a child of the root window.
+    auto frame = xcb_window_t(window);
+    for (;;) {
+        xcb_query_tree_reply_t *tree = xcb_query_tree_reply(connection, xcb_query_tree(connection, frame), nullptr);
+        if (!tree)
+            return std::nullopt;
+        const xcb_window_t parent = tree->parent;
+        const xcb_window_t root = tree->root;
+        ::free(tree);
+        if (parent == root || parent == XCB_WINDOW_NONE)
+            break;
+        frame = parent;
+    }
+    if (frame == xcb_window_t(window))
+        return std::nullopt;
+    xcb_get_geometry_reply_t *geometry = xcb_get_geometry_reply(connection, xcb_get_geometry(connection, frame), nullptr);
+    if (!geometry)
+        return std::nullopt;
+    const int border = geometry->border_width;
+    const QRect outer(geometry->x, geometry->y, geometry->width + 2 * border, geometry->height + 2 * border);
+    ::free(geometry);
+    return outer;
 }
 
 void TestDesktop::Stop()

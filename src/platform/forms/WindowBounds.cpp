@@ -1,5 +1,7 @@
 #include "platform/forms/WindowBounds.h"
 
+#include "platform/forms/WindowFrame.h"
+
 #include <QEvent>
 #include <QGuiApplication>
 #include <QScreen>
@@ -23,33 +25,40 @@ bool isNormal(const QWidget *window)
     return !(window->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen));
 }
 
-// `bounds` moved onto the nearest screen when no screen shows its top edge, where the title
-// bar is; else unchanged.
-QRect ontoAScreen(const QRect &bounds)
+// `bounds` as a screen can show them. A window that fits the available area of the screen
+// that shows most of its top edge, where the title bar is, stays as it is. Else it is shrunk to
+// the area of that screen, or of the screen nearest to it when none shows its top edge, and
+// placed inside, as close to where it was as the area allows.
+QRect onAScreen(const QRect &bounds)
 {
     const QList<QScreen *> screens = QGuiApplication::screens();
     if (screens.isEmpty())
         return bounds;
     const QRect topEdge(bounds.topLeft(), QSize(qMax(1, bounds.width()), 1));
+    const QScreen *showing = nullptr;
+    int shown = 0;
     const QScreen *nearest = nullptr;
     qint64 nearestDistance = std::numeric_limits<qint64>::max();
     for (const QScreen *screen : screens) {
         const QRect area = screen->availableGeometry();
-        if (area.intersects(topEdge))
-            return bounds;
+        const int width = area.intersected(topEdge).width();
+        if (width > shown) {
+            showing = screen;
+            shown = width;
+        }
         const qint64 distance = distanceSquared(bounds.center(), area);
         if (distance < nearestDistance) {
             nearest = screen;
             nearestDistance = distance;
         }
     }
-    // As close to where it was as the screen allows; a window larger than the screen keeps its
-    // top left corner, and so its title bar, on the screen.
-    const QRect area = nearest->availableGeometry();
-    QRect moved = bounds;
-    moved.moveLeft(qMax(area.left(), qMin(bounds.left(), area.right() + 1 - bounds.width())));
-    moved.moveTop(qMax(area.top(), qMin(bounds.top(), area.bottom() + 1 - bounds.height())));
-    return moved;
+    const QRect area = (showing ? showing : nearest)->availableGeometry();
+    if (showing && bounds.width() <= area.width() && bounds.height() <= area.height())
+        return bounds;
+    QRect placed(QPoint(), bounds.size().boundedTo(area.size()));
+    placed.moveLeft(qBound(area.left(), bounds.left(), area.right() + 1 - placed.width()));
+    placed.moveTop(qBound(area.top(), bounds.top(), area.bottom() + 1 - placed.height()));
+    return placed;
 }
 
 } // namespace
@@ -58,6 +67,8 @@ TWindowBounds::TWindowBounds(QWidget *window)
     : QObject(window), FWindow(window)
 {
     FWindow->installEventFilter(this);
+    if (FWindow->internalWinId())
+        watchFrame();
 }
 
 QRect TWindowBounds::Current() const
@@ -77,9 +88,9 @@ QRect TWindowBounds::Normal() const
 
 void TWindowBounds::Restore(const QRect &bounds)
 {
-    const QRect target = ontoAScreen(bounds);
+    const QRect target = onAScreen(bounds);
     if (isOnScreen()) {
-        apply(target);
+        applyWhenFramed(target);
         return;
     }
     FPending = target;
@@ -91,6 +102,9 @@ bool TWindowBounds::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == FWindow) {
         switch (event->type()) {
+        case QEvent::WinIdChange:   // a native window of its own, another frame
+            watchFrame();
+            break;
         case QEvent::Move:
         case QEvent::Resize:
         case QEvent::Close:   // the last moment the frame is known: it goes with the window
@@ -101,7 +115,7 @@ bool TWindowBounds::eventFilter(QObject *watched, QEvent *event)
         }
     } else if (event->type() == QEvent::Expose && FPending && isOnScreen()) {
         watched->removeEventFilter(this);
-        apply(*std::exchange(FPending, std::nullopt));
+        applyWhenFramed(*std::exchange(FPending, std::nullopt));
     }
     return false;
 }
@@ -114,7 +128,9 @@ bool TWindowBounds::isOnScreen() const
 
 QRect TWindowBounds::live() const
 {
-    return FWindow->windowHandle()->frameGeometry();
+    // The frame Qt knows may lag behind the one the window manager put around the window.
+    const QWindow *handle = FWindow->windowHandle();
+    return handle->geometry().marginsAdded(FFrame ? FFrame->Current() : handle->frameMargins());
 }
 
 void TWindowBounds::note()
@@ -126,8 +142,27 @@ void TWindowBounds::note()
         FNormal = FLast;
 }
 
-void TWindowBounds::apply(const QRect &bounds)
+void TWindowBounds::watchFrame()
 {
-    // The frame is known now; the window's own geometry leaves it out.
-    FWindow->setGeometry(bounds.marginsRemoved(FWindow->windowHandle()->frameMargins()));
+    delete FFrame;
+    if (FWindow->internalWinId() && FWindow->windowHandle())
+        FFrame = new TWindowFrame(FWindow->windowHandle());
+}
+
+void TWindowBounds::applyWhenFramed(const QRect &bounds)
+{
+    if (!FFrame)
+        watchFrame();
+    FFrame->WhenKnown([this, bounds](const QMargins &frame) { apply(bounds, frame); });
+}
+
+void TWindowBounds::apply(const QRect &bounds, const QMargins &frame)
+{
+    // Hidden while its frame was awaited: the next time on screen, then.
+    if (!isOnScreen()) {
+        Restore(bounds);
+        return;
+    }
+    // The window's own geometry leaves the frame out.
+    FWindow->setGeometry(bounds.marginsRemoved(frame));
 }

@@ -1,11 +1,14 @@
 #pragma once
 
+#include <QMargins>
 #include <QObject>
+#include <QPointer>
 #include <QRect>
 
 #include <optional>
 
 class QWidget;
+class TWindowFrame;
 
 // The outer bounds of a top-level window, frame included, as a main window keeps them in its
 // settings. A window manager frames a window only once it is mapped, and forgets the frame
@@ -23,9 +26,11 @@ public:
     // The outer bounds of the normal state: the current ones, or for a maximised or minimised
     // window those it had before.
     QRect Normal() const;
-    // Gives the window the outer bounds `bounds`, at once when it is on screen, else as soon as
-    // it is (after the window manager has framed it). A window whose top edge, where its title
-    // bar is, no screen shows comes back onto the nearest screen, keeping its size.
+    // Gives the window the outer bounds `bounds` once it is on screen and the frame the window
+    // manager put around it is known: at once when both are, else as soon as they are. A window
+    // larger than the available area of its screen is shrunk to that area and placed inside
+    // it; one whose top edge, where its title bar is, no screen shows comes back onto the
+    // nearest screen, keeping its size.
     void Restore(const QRect &bounds);
 
 protected:
@@ -35,10 +40,13 @@ private:
     bool isOnScreen() const;
     QRect live() const;
     void note();
-    void apply(const QRect &bounds);
+    void watchFrame();
+    void applyWhenFramed(const QRect &bounds);
+    void apply(const QRect &bounds, const QMargins &frame);
 
     QWidget *FWindow;
     QRect FLast;
     QRect FNormal;
-    std::optional<QRect> FPending;
+    std::optional<QRect> FPending;   // waiting for the window to be on screen
+    QPointer<TWindowFrame> FFrame;   // while the window has its native window
 };
