@@ -1,26 +1,11 @@
 #include "preview/BrowserSandbox.h"
+#include "support/UserNamespace.h"
 
 #include <QProcessEnvironment>
 #include <QTest>
 
-#include <fcntl.h>
-#include <sched.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-namespace {
-
-// Writes `text` to the file at `path` in a forked child; false when it cannot.
-bool writeProcFile(const char *path, const QByteArray &text)
-{
-    const int fd = ::open(path, O_WRONLY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    const bool written = ::write(fd, text.constData(), text.size()) == text.size();
-    return ::close(fd) == 0 && written;
-}
-
-} // namespace
 
 // Whether the browser engine may be started, asked before it is: the engine itself ends the
 // program where it cannot sandbox its page processes.
@@ -93,18 +78,14 @@ private slots:
     // engine would find none either.
     void userNamespacesAreTriedForReal()
     {
-        const QByteArray uidMap = "0 " + QByteArray::number(::geteuid()) + " 1";
-        const QByteArray gidMap = "0 " + QByteArray::number(::getegid()) + " 1";
+        const TUserNamespace own(0);
         const pid_t child = ::fork();
         QVERIFY(child >= 0);
         if (child == 0) {
-            if (::unshare(CLONE_NEWUSER) != 0)
+            if (!own.Enter())
                 ::_exit(100);
-            writeProcFile("/proc/self/setgroups", "deny");
-            if (!writeProcFile("/proc/self/gid_map", gidMap) || !writeProcFile("/proc/self/uid_map", uidMap))
-                ::_exit(101);
             const bool before = BrowserSandbox::UserNamespacesUsable();
-            if (!writeProcFile("/proc/sys/user/max_user_namespaces", "0"))
+            if (!TUserNamespace::ForbidFurther())
                 ::_exit(102);
             const bool after = BrowserSandbox::UserNamespacesUsable();
             ::_exit((before ? 1 : 0) | (after ? 2 : 0));

@@ -4,6 +4,7 @@
 // cannot start, the program must keep running and say why in the tab.
 
 #include "support/TestDesktop.h"
+#include "support/UserNamespace.h"
 
 #include <QClipboard>
 #include <QDir>
@@ -13,8 +14,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <fcntl.h>
-#include <sched.h>
 #include <unistd.h>
 
 namespace {
@@ -35,15 +34,6 @@ void writeFile(const QString &path, const QByteArray &bytes)
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
         qFatal("cannot write a test file");
-}
-
-bool writeProcFile(const char *path, const QByteArray &text)
-{
-    const int fd = ::open(path, O_WRONLY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    const bool written = ::write(fd, text.constData(), text.size()) == text.size();
-    return ::close(fd) == 0 && written;
 }
 
 // Runs xdotool with `arguments`; false when it fails or takes too long. Its output goes to `output`.
@@ -168,14 +158,9 @@ private slots:
         if (noUserNamespaces) {
             // The program runs as user 1000 in a user namespace of its own, in which no further
             // user namespace may be made: as on a system that has them turned off.
-            const QByteArray uidMap = "1000 " + QByteArray::number(::geteuid()) + " 1";
-            const QByteArray gidMap = "1000 " + QByteArray::number(::getegid()) + " 1";
-            running.setChildProcessModifier([uidMap, gidMap] {
-                if (::unshare(CLONE_NEWUSER) != 0)
-                    ::_exit(NoNamespaceStatus);
-                writeProcFile("/proc/self/setgroups", "deny");
-                if (!writeProcFile("/proc/self/gid_map", gidMap) || !writeProcFile("/proc/self/uid_map", uidMap)
-                    || !writeProcFile("/proc/sys/user/max_user_namespaces", "0"))
+            const TUserNamespace own(1000);
+            running.setChildProcessModifier([own] {
+                if (!own.Enter() || !TUserNamespace::ForbidFurther())
                     ::_exit(NoNamespaceStatus);
             });
         }
