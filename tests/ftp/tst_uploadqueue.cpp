@@ -54,9 +54,7 @@ private:
 private slots:
     void initTestCase_data()
     {
-        QTest::addColumn<FtpTestServer::Kind>("server");
-        for (const FtpTestServer::Kind kind : FtpTestServer::Kinds())
-            QTest::newRow(FtpTestServer::KindName(kind)) << kind;
+        FtpTestServer::AddKindRows();
     }
 
     void init()

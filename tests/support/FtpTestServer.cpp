@@ -6,6 +6,7 @@
 #include <QRegularExpression>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTest>
 
 #include <crypt.h>
 #include <cstdio>
@@ -89,6 +90,13 @@ const QList<FtpTestServer::Kind> &FtpTestServer::Kinds()
 const char *FtpTestServer::KindName(Kind kind)
 {
     return kind == Kind::ProFtpd ? "ProFTPD" : "pyftpdlib";
+}
+
+void FtpTestServer::AddKindRows()
+{
+    QTest::addColumn<Kind>("server");
+    for (const Kind kind : Kinds())
+        QTest::newRow(KindName(kind)) << kind;
 }
 
 FtpTestServer::FtpTestServer(Kind kind, const QString &user, const QString &password)

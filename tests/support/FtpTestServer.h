@@ -21,6 +21,8 @@ public:
     // Every kind, for tests that run against each.
     static const QList<Kind> &Kinds();
     static const char *KindName(Kind kind);
+    // For a test's initTestCase_data: a column "server" of Kind and a row for every kind.
+    static void AddKindRows();
 
     explicit FtpTestServer(Kind kind = Kind::Pyftpdlib, const QString &user = QStringLiteral("sitewick"),
                            const QString &password = QStringLiteral("Pw-7b!x q"));

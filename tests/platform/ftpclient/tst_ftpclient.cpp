@@ -62,9 +62,7 @@ private:
 
 void TestFtpClient::initTestCase_data()
 {
-    QTest::addColumn<FtpTestServer::Kind>("server");
-    for (const FtpTestServer::Kind kind : FtpTestServer::Kinds())
-        QTest::newRow(FtpTestServer::KindName(kind)) << kind;
+    FtpTestServer::AddKindRows();
 }
 
 void TestFtpClient::initTestCase()

@@ -62,9 +62,7 @@ class TestFtpFaults : public QObject
 private slots:
     void initTestCase_data()
     {
-        QTest::addColumn<FtpTestServer::Kind>("server");
-        for (const FtpTestServer::Kind kind : FtpTestServer::Kinds())
-            QTest::newRow(FtpTestServer::KindName(kind)) << kind;
+        FtpTestServer::AddKindRows();
     }
 
     void init()
