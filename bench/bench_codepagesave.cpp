@@ -87,7 +87,7 @@ QList<char32_t> mappableCharacters()
     return characters;
 }
 
-} // namespace} // namespace
+} // namespace
 
 int main(int argc, char **argv)
 {

@@ -1,5 +1,7 @@
 #include "support/TestDesktop.h"
 
+#include "platform/forms/XcbProperties.h"
+
 #include <QByteArray>
 #include <QDeadlineTimer>
 #include <QDir>
@@ -108,29 +110,6 @@ bool readUntil(int fd, pid_t child, QByteArray &text, Enough enough)
     return true;
 }
 
-xcb_atom_t atom(xcb_connection_t *connection, const char *name)
-{
-    xcb_intern_atom_reply_t *reply =
-        xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, uint16_t(qstrlen(name)), name), nullptr);
-    const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-    ::free(reply);
-    return atom;
-}
-
-// The 32-bit values of `window`'s property `property` of type `type`; none when unset.
-std::vector<uint32_t> property(xcb_connection_t *connection, xcb_window_t window, xcb_atom_t property, xcb_atom_t type)
-{
-    xcb_get_property_reply_t *reply =
-        xcb_get_property_reply(connection, xcb_get_property(connection, 0, window, property, type, 0, 64), nullptr);
-    std::vector<uint32_t> values;
-    if (reply && reply->type == type && reply->format == 32) {
-        const auto *data = static_cast<const uint32_t *>(xcb_get_property_value(reply));
-        values.assign(data, data + xcb_get_property_value_length(reply) / 4);
-    }
-    ::free(reply);
-    return values;
-}
-
 // Whether a window manager manages `root`: it redirects the mapping of the root's children
 // (so that it frames every window mapped from then on), has announced itself as the desktop
 // standard says (the check window names itself) and has set the screen's available area.
@@ -140,13 +119,9 @@ bool managed(xcb_connection_t *connection, xcb_window_t root)
         xcb_get_window_attributes_reply(connection, xcb_get_window_attributes(connection, root), nullptr);
     const bool redirected = attributes && (attributes->all_event_masks & XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT);
     ::free(attributes);
-    if (!redirected)
-        return false;
-    const xcb_atom_t check = atom(connection, "_NET_SUPPORTING_WM_CHECK");
-    const std::vector<uint32_t> checkWindow = property(connection, root, check, XCB_ATOM_WINDOW);
-    if (checkWindow.size() != 1 || property(connection, checkWindow[0], check, XCB_ATOM_WINDOW) != checkWindow)
-        return false;
-    return property(connection, root, atom(connection, "_NET_WORKAREA"), XCB_ATOM_CARDINAL).size() >= 4;
+    const xcb_atom_t workArea = XcbProperties::Atom(connection, "_NET_WORKAREA");
+    return redirected && XcbProperties::WindowManagerAnnounced(connection, root)
+        && XcbProperties::Values(connection, root, workArea, XCB_ATOM_CARDINAL, 64).size() >= 4;
 }
 
 // Waits until a window manager manages the first screen of `display` or `windowManager` ends

@@ -1,25 +1,17 @@
 #include "platform/forms/WindowFrame.h"
 
+#include "platform/forms/XcbProperties.h"
+
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QWindow>
 
-#include <xcb/xcb.h>
-
 #include <algorithm>
 #include <cstdlib>
-#include <memory>
 #include <utility>
 #include <vector>
 
 namespace {
-
-// xcb's replies are the caller's to free.
-template <typename Reply>
-std::unique_ptr<Reply, decltype(&std::free)> owned(Reply *reply)
-{
-    return {reply, &std::free};
-}
 
 xcb_connection_t *x11Connection()
 {
@@ -27,39 +19,18 @@ xcb_connection_t *x11Connection()
     return x11 ? x11->connection() : nullptr;
 }
 
-xcb_atom_t atom(xcb_connection_t *connection, const char *name)
-{
-    const auto reply = owned(
-        xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, uint16_t(qstrlen(name)), name), nullptr));
-    return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-}
-
-// The 32-bit values of `window`'s property `property` of type `type`, at most `count`; none when
-// it is not set.
-std::vector<uint32_t> propertyValues(xcb_connection_t *connection, xcb_window_t window, xcb_atom_t property,
-                               xcb_atom_t type, uint32_t count)
-{
-    const auto reply = owned(
-        xcb_get_property_reply(connection, xcb_get_property(connection, 0, window, property, type, 0, count), nullptr));
-    if (!reply || reply->type != type || reply->format != 32)
-        return {};
-    const auto *values = static_cast<const uint32_t *>(xcb_get_property_value(reply.get()));
-    return std::vector<uint32_t>(values, values + xcb_get_property_value_length(reply.get()) / 4);
-}
-
-// Whether a window manager runs on the screen of `window` and tells frames through `extents`:
-// one runs when the root names a check window that names itself, and it lists what it does.
+// Whether a window manager runs on the screen of `window` and tells frames through `extents`.
 bool framesTold(xcb_connection_t *connection, xcb_window_t window, xcb_atom_t extents)
 {
-    const auto tree = owned(xcb_query_tree_reply(connection, xcb_query_tree(connection, window), nullptr));
+    xcb_query_tree_reply_t *tree = xcb_query_tree_reply(connection, xcb_query_tree(connection, window), nullptr);
     if (!tree)
         return false;
-    const xcb_atom_t check = atom(connection, "_NET_SUPPORTING_WM_CHECK");
-    const std::vector<uint32_t> checkWindow = propertyValues(connection, tree->root, check, XCB_ATOM_WINDOW, 1);
-    if (checkWindow.size() != 1 || propertyValues(connection, checkWindow[0], check, XCB_ATOM_WINDOW, 1) != checkWindow)
+    const xcb_window_t root = tree->root;
+    std::free(tree);
+    if (!XcbProperties::WindowManagerAnnounced(connection, root))
         return false;
     const std::vector<uint32_t> supported =
-        propertyValues(connection, tree->root, atom(connection, "_NET_SUPPORTED"), XCB_ATOM_ATOM, 4096);
+        XcbProperties::Values(connection, root, XcbProperties::Atom(connection, "_NET_SUPPORTED"), XCB_ATOM_ATOM, 4096);
     return std::find(supported.begin(), supported.end(), extents) != supported.end();
 }
 
@@ -71,7 +42,7 @@ TWindowFrame::TWindowFrame(QWindow *window)
     xcb_connection_t *connection = x11Connection();
     if (!connection)
         return;
-    const xcb_atom_t extents = atom(connection, "_NET_FRAME_EXTENTS");
+    const xcb_atom_t extents = XcbProperties::Atom(connection, "_NET_FRAME_EXTENTS");
     if (extents && framesTold(connection, FId, extents))
         FExtents = extents;
 }
@@ -122,7 +93,7 @@ std::optional<QMargins> TWindowFrame::told() const
     // Left, right, top, bottom, in the X server's pixels: the window's are those over its
     // device pixel ratio.
     const std::vector<uint32_t> sides =
-        propertyValues(x11Connection(), FId, FExtents, XCB_ATOM_CARDINAL, 4);
+        XcbProperties::Values(x11Connection(), FId, FExtents, XCB_ATOM_CARDINAL, 4);
     if (sides.size() != 4)
         return std::nullopt;
     const qreal ratio = FWindow->devicePixelRatio();
